@@ -18,6 +18,9 @@ const uint8_t* AnsiLeadByteTable();
 // characters that it cannot represent become '?'.
 CString AnsiFromUtf16(const uint16_t* chars, size_t count);
 
+// Implemented per platform: the system's table (256 entries).
+const uint8_t* AnsiSystemLeadByteTable();
+
 // Tests only: replaces the lead-byte table (256 entries, copied), or goes
 // back to the system's with nullptr. Conversion is not affected.
 void AnsiOverrideLeadBytesForTesting(const uint8_t* table);

@@ -1,0 +1,3 @@
+#include "framework/core/CException.h"
+
+IMPLEMENT_DYNAMIC(CException, CObject)

@@ -1,0 +1,169 @@
+// CFile on POSIX system calls, for the host build. Sharing modes have no
+// meaning here and are ignored.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "framework/core/CFile.h"
+#include "framework/core/CFileException.h"
+
+namespace {
+
+int Descriptor(intptr_t h) { return static_cast<int>(h); }
+
+int OpenFlagsToPosix(UINT nOpenFlags) {
+    int flags = O_CLOEXEC;
+    switch (nOpenFlags & 3) {
+        case CFile::modeWrite: flags |= O_WRONLY; break;
+        case CFile::modeReadWrite: flags |= O_RDWR; break;
+        default: flags |= O_RDONLY; break;
+    }
+    if (nOpenFlags & CFile::modeCreate) {
+        flags |= O_CREAT;
+        if (!(nOpenFlags & CFile::modeNoTruncate)) flags |= O_TRUNC;
+    }
+    return flags;
+}
+
+}  // namespace
+
+int CFileException::OsErrorToException(long lOsError) {
+    switch (lOsError) {
+        case 0: return none;
+        case ENOENT: return fileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return badPath;
+        case EMFILE:
+        case ENFILE: return tooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return accessDenied;
+        case EBADF: return invalidFile;
+        case ENOTEMPTY: return directoryFull;
+        case ESPIPE:
+        case EINVAL: return badSeek;
+        case EIO: return hardIO;
+        case ETXTBSY:
+        case EBUSY: return sharingViolation;
+        case EAGAIN: return lockViolation;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return diskFull;
+        default: return genericException;
+    }
+}
+
+void CFile::ThrowLastError() const {
+    CFileException::ThrowOsError(errno, m_strFileName);
+}
+
+bool CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    if (m_hFile != hFileNull) Abort();
+    m_strFileName = lpszFileName;
+    int fd = ::open(lpszFileName, OpenFlagsToPosix(nOpenFlags), 0666);
+    if (fd < 0) {
+        int err = errno;
+        if (pError != nullptr) {
+            pError->m_cause = CFileException::OsErrorToException(err);
+            pError->m_lOsError = err;
+            pError->m_strFileName = lpszFileName;
+        }
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (pError != nullptr) *pError = CFileException(CFileException::accessDenied, EISDIR, lpszFileName);
+        return false;
+    }
+    m_hFile = fd;
+    return true;
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    char* p = static_cast<char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        size_t want = nCount - done;
+        if (want > SSIZE_MAX) want = SSIZE_MAX;
+        ssize_t got = ::read(Descriptor(m_hFile), p + done, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowLastError();
+        }
+        if (got == 0) break;
+        done += static_cast<UINT>(got);
+    }
+    return done;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    const char* p = static_cast<const char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        ssize_t put = ::write(Descriptor(m_hFile), p + done, nCount - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            ThrowLastError();
+        }
+        if (put == 0) AfxThrowFileException(CFileException::diskFull, ENOSPC, m_strFileName);
+        done += static_cast<UINT>(put);
+    }
+}
+
+uint64_t CFile::Seek(int64_t lOff, UINT nFrom) {
+    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (nFrom > end) AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
+    off_t pos = ::lseek(Descriptor(m_hFile), static_cast<off_t>(lOff), whence[nFrom]);
+    if (pos < 0) ThrowLastError();
+    return static_cast<uint64_t>(pos);
+}
+
+uint64_t CFile::GetLength() const {
+    struct stat st;
+    if (fstat(Descriptor(m_hFile), &st) != 0) ThrowLastError();
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void CFile::SetLength(uint64_t dwNewLen) {
+    if (ftruncate(Descriptor(m_hFile), static_cast<off_t>(dwNewLen)) != 0) ThrowLastError();
+}
+
+uint64_t CFile::GetPosition() const {
+    off_t pos = ::lseek(Descriptor(m_hFile), 0, SEEK_CUR);
+    if (pos < 0) ThrowLastError();
+    return static_cast<uint64_t>(pos);
+}
+
+void CFile::Flush() {
+    if (m_hFile == hFileNull) return;
+    if (fsync(Descriptor(m_hFile)) != 0 && errno != EINVAL) ThrowLastError();
+}
+
+void CFile::Close() {
+    if (m_hFile == hFileNull) return;
+    int fd = Descriptor(m_hFile);
+    m_hFile = hFileNull;
+    if (::close(fd) != 0 && errno != EINTR) ThrowLastError();
+}
+
+void CFile::Abort() {
+    if (m_hFile == hFileNull) return;
+    ::close(Descriptor(m_hFile));
+    m_hFile = hFileNull;
+}
+
+void CFile::Rename(const char* lpszOldName, const char* lpszNewName) {
+    if (::rename(lpszOldName, lpszNewName) != 0) CFileException::ThrowOsError(errno, lpszOldName);
+}
+
+void CFile::Remove(const char* lpszFileName) {
+    if (::unlink(lpszFileName) != 0) CFileException::ThrowOsError(errno, lpszFileName);
+}

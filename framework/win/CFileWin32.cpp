@@ -1,0 +1,189 @@
+// CFile on the Win32 file API.
+#include <windows.h>
+
+#include "framework/core/CFile.h"
+#include "framework/core/CFileException.h"
+
+namespace {
+
+HANDLE Handle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+DWORD DesiredAccess(UINT nOpenFlags) {
+    switch (nOpenFlags & 3) {
+        case CFile::modeWrite: return GENERIC_WRITE;
+        case CFile::modeReadWrite: return GENERIC_READ | GENERIC_WRITE;
+        default: return GENERIC_READ;
+    }
+}
+
+DWORD ShareMode(UINT nOpenFlags) {
+    switch (nOpenFlags & 0x70) {
+        case CFile::shareExclusive: return 0;
+        case CFile::shareDenyWrite: return FILE_SHARE_READ;
+        case CFile::shareDenyRead: return FILE_SHARE_WRITE;
+        case CFile::shareDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+        default: return 0;  // compatibility mode: exclusive
+    }
+}
+
+DWORD CreationDisposition(UINT nOpenFlags) {
+    if (!(nOpenFlags & CFile::modeCreate)) return OPEN_EXISTING;
+    return (nOpenFlags & CFile::modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+}
+
+CString FullPath(const char* lpszFileName) {
+    char buf[MAX_PATH];
+    DWORD n = GetFullPathNameA(lpszFileName, MAX_PATH, buf, nullptr);
+    if (n == 0 || n >= MAX_PATH) return CString(lpszFileName);
+    return CString(buf, static_cast<int>(n));
+}
+
+}  // namespace
+
+int CFileException::OsErrorToException(long lOsError) {
+    switch (static_cast<DWORD>(lOsError)) {
+        case NO_ERROR: return none;
+        case ERROR_FILE_NOT_FOUND: return fileNotFound;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_DIRECTORY: return badPath;
+        case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return accessDenied;
+        case ERROR_INVALID_HANDLE: return invalidFile;
+        case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
+        case ERROR_CANNOT_MAKE: return directoryFull;
+        case ERROR_SEEK:
+        case ERROR_NEGATIVE_SEEK: return badSeek;
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_GEN_FAILURE:
+        case ERROR_NOT_READY:
+        case ERROR_SECTOR_NOT_FOUND: return hardIO;
+        case ERROR_SHARING_VIOLATION: return sharingViolation;
+        case ERROR_LOCK_VIOLATION: return lockViolation;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return diskFull;
+        case ERROR_HANDLE_EOF: return endOfFile;
+        default: return genericException;
+    }
+}
+
+void CFile::ThrowLastError() const {
+    CFileException::ThrowOsError(static_cast<long>(GetLastError()), m_strFileName);
+}
+
+bool CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    if (m_hFile != hFileNull) Abort();
+    m_strFileName = FullPath(lpszFileName);
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
+    HANDLE h = CreateFileA(lpszFileName, DesiredAccess(nOpenFlags), ShareMode(nOpenFlags), &sa,
+                           CreationDisposition(nOpenFlags), FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        long err = static_cast<long>(GetLastError());
+        if (pError != nullptr) {
+            pError->m_cause = CFileException::OsErrorToException(err);
+            pError->m_lOsError = err;
+            pError->m_strFileName = m_strFileName;
+        }
+        return false;
+    }
+    m_hFile = reinterpret_cast<intptr_t>(h);
+    return true;
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    char* p = static_cast<char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        DWORD got = 0;
+        if (!ReadFile(Handle(m_hFile), p + done, nCount - done, &got, nullptr)) {
+            if (GetLastError() == ERROR_BROKEN_PIPE) break;
+            ThrowLastError();
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    const char* p = static_cast<const char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        DWORD put = 0;
+        if (!WriteFile(Handle(m_hFile), p + done, nCount - done, &put, nullptr)) ThrowLastError();
+        if (put == 0)
+            AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, m_strFileName);
+        done += put;
+    }
+}
+
+uint64_t CFile::Seek(int64_t lOff, UINT nFrom) {
+    static const DWORD method[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
+    if (nFrom > end)
+        AfxThrowFileException(CFileException::badSeek, ERROR_INVALID_PARAMETER, m_strFileName);
+    LARGE_INTEGER distance, position;
+    distance.QuadPart = lOff;
+    if (!SetFilePointerEx(Handle(m_hFile), distance, &position, method[nFrom])) ThrowLastError();
+    return static_cast<uint64_t>(position.QuadPart);
+}
+
+uint64_t CFile::GetLength() const {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(Handle(m_hFile), &size)) ThrowLastError();
+    return static_cast<uint64_t>(size.QuadPart);
+}
+
+void CFile::SetLength(uint64_t dwNewLen) {
+    uint64_t position = GetPosition();
+    Seek(static_cast<int64_t>(dwNewLen), begin);
+    if (!SetEndOfFile(Handle(m_hFile))) ThrowLastError();
+    if (position < dwNewLen) Seek(static_cast<int64_t>(position), begin);
+}
+
+uint64_t CFile::GetPosition() const {
+    LARGE_INTEGER zero, position;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(Handle(m_hFile), zero, &position, FILE_CURRENT)) ThrowLastError();
+    return static_cast<uint64_t>(position.QuadPart);
+}
+
+void CFile::Flush() {
+    if (m_hFile == hFileNull) return;
+    if (!FlushFileBuffers(Handle(m_hFile))) ThrowLastError();
+}
+
+void CFile::Close() {
+    if (m_hFile == hFileNull) return;
+    HANDLE h = Handle(m_hFile);
+    m_hFile = hFileNull;
+    if (!CloseHandle(h)) ThrowLastError();
+}
+
+void CFile::Abort() {
+    if (m_hFile == hFileNull) return;
+    CloseHandle(Handle(m_hFile));
+    m_hFile = hFileNull;
+}
+
+void CFile::Rename(const char* lpszOldName, const char* lpszNewName) {
+    if (!MoveFileA(lpszOldName, lpszNewName))
+        CFileException::ThrowOsError(static_cast<long>(GetLastError()), lpszOldName);
+}
+
+void CFile::Remove(const char* lpszFileName) {
+    if (!DeleteFileA(lpszFileName))
+        CFileException::ThrowOsError(static_cast<long>(GetLastError()), lpszFileName);
+}

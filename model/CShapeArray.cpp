@@ -1,0 +1,35 @@
+#include "model/CShapeArray.h"
+
+#include "model/Int32Field.h"
+
+namespace {
+
+// The smallest shape record: an empty name, the visible value, the point count.
+const uint64_t kMinShapeBytes = 9;
+
+}  // namespace
+
+void CShapeArray::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        WriteInt32Field(ar, GetSize());
+        for (int i = 0; i < GetSize(); ++i) ElementAt(i).Serialize(ar);
+        return;
+    }
+
+    RemoveAll();
+    int32_t nShapes = ReadInt32Field(ar);
+    if (nShapes <= 0) return;
+    // A count the rest of the file cannot hold ends the same way as reading
+    // up to its end would, only sooner.
+    if (static_cast<uint64_t>(nShapes) * kMinShapeBytes > ar.GetBytesLeft())
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    // Shapes are read into a separate array, so a failure leaves this one empty.
+    CShapeArray loaded;
+    CShape scratch;
+    for (int32_t i = 0; i < nShapes; ++i) {
+        scratch.Serialize(ar);
+        loaded.SetSize(loaded.GetSize() + 1);
+        loaded.ElementAt(loaded.GetUpperBound()).Swap(scratch);
+    }
+    Swap(loaded);
+}
