@@ -15,3 +15,6 @@ void CPoint3D::Serialize(CArchive& ar) {
         WriteInt32Field(ar, z);
     }
 }
+
+// An open document costs 16 bytes per point in the 32-bit program.
+static_assert(sizeof(void*) != 4 || sizeof(CPoint3D) == 16, "CPoint3D must stay a vptr and 12 bytes");
