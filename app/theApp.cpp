@@ -1,0 +1,4 @@
+// The one application object; the framework finds it through AfxGetApp.
+#include "app/CKorvexApp.h"
+
+CKorvexApp theApp;

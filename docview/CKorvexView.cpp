@@ -1,0 +1,65 @@
+#include "docview/CKorvexView.h"
+
+#include "docview/CKorvexDoc.h"
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/CDC.h"
+#include "framework/win/CFileDialog.h"
+#include "import/ImportShapeText.h"
+#include "res/resource.h"
+
+IMPLEMENT_DYNCREATE(CKorvexView, CView)
+
+BEGIN_MESSAGE_MAP(CKorvexView, CView)
+    ON_COMMAND(ID_FILE_IMPORT, OnFileImport)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+CKorvexDoc* CKorvexView::GetDocument() const {
+    return static_cast<CKorvexDoc*>(m_pDocument);
+}
+
+BOOL CKorvexView::PreCreateWindow(CREATESTRUCTA& cs) {
+    return CView::PreCreateWindow(cs);
+}
+
+void CKorvexView::OnDraw(CDC* pDC) {
+    CKorvexDoc* pDoc = GetDocument();
+    if (!pDoc || pDoc->m_shapes.GetSize() == 0) return;
+    const CShapeArray& shapes = pDoc->m_shapes;
+    for (int s = 0; s < shapes.GetSize(); ++s) {
+        const CShape& shape = shapes.ElementAt(s);
+        if (!shape.m_visible) continue;
+        for (int p = 0; p < shape.GetSize(); ++p) {
+            const CPoint3D& point = shape.ElementAt(p);
+            if (p == 0)
+                pDC->MoveTo(point.x, point.y);
+            else
+                pDC->LineTo(point.x, point.y);
+        }
+    }
+}
+
+BOOL CKorvexView::OnPreparePrinting(CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
+
+void CKorvexView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CKorvexView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+// Reads the chosen text file into new shapes first; only when that worked do
+// they replace the document's. A file that can't be opened or read, or
+// memory running out, leaves the document as it was; the error travels to
+// the command dispatch, which reports it.
+void CKorvexView::OnFileImport() {
+    CFileDialog dlg(TRUE, "dat", "*.dat",
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "Dat files|*.DAT|All files|*.*||", this);
+    if (dlg.DoModal() != IDOK) return;
+    CKorvexDoc* pDoc = GetDocument();
+    ImportShapeText(dlg.GetPathName(), pDoc->m_shapes);
+    pDoc->SetModifiedFlag(TRUE);
+    pDoc->UpdateAllViews(nullptr, 0, nullptr);
+}

@@ -1,0 +1,79 @@
+#include "framework/win/CDocManager.h"
+
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/AfxMessages.h"
+#include "framework/win/CFileDialog.h"
+
+CDocManager::~CDocManager() = default;
+
+void CDocManager::AddDocTemplate(CDocTemplate* pTemplate) {
+    pTemplate->LoadTemplate();
+    m_templates.emplace_back(pTemplate);
+}
+
+CString CDocManager::FileFilter(CDocTemplate* pTemplate,
+                                CString* pDefExt) const {
+    CString filter;
+    for (const auto& t : m_templates) {
+        if (pTemplate && t.get() != pTemplate) continue;
+        CString name, ext;
+        if (!t->GetDocString(name, CDocTemplate::filterName) ||
+            !t->GetDocString(ext, CDocTemplate::filterExt) || name.IsEmpty() ||
+            ext.IsEmpty())
+            continue;
+        if (pDefExt && pDefExt->IsEmpty())
+            *pDefExt = ext[0] == '.' ? ext.Mid(1) : ext;
+        filter += name;
+        filter += "|*";
+        filter += ext;
+        filter += "|";
+    }
+    CString all;
+    AfxLoadString(AFX_IDS_ALLFILTER, all);
+    filter += all;
+    filter += "|*.*||";
+    return filter;
+}
+
+BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle,
+                                   DWORD lFlags, BOOL bOpenFileDialog,
+                                   CDocTemplate* pTemplate) {
+    CString defExt;
+    CString filter = FileFilter(pTemplate, &defExt);
+    CFileDialog dlg(bOpenFileDialog, bOpenFileDialog ? nullptr : defExt.GetString(),
+                    fileName, lFlags, filter);
+    AfxLoadString(nIDSTitle, dlg.m_strTitle);
+    if (dlg.DoModal() != IDOK) return FALSE;
+    fileName = dlg.GetPathName();
+    return TRUE;
+}
+
+void CDocManager::OnFileNew() {
+    if (m_templates.empty()) return;
+    m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CDocManager::OnFileOpen() {
+    CString fileName;
+    if (!DoPromptFileName(fileName, AFX_IDS_OPENFILE,
+                          OFN_HIDEREADONLY | OFN_FILEMUSTEXIST |
+                              OFN_PATHMUSTEXIST,
+                          TRUE, nullptr))
+        return;
+    OpenDocumentFile(fileName);
+}
+
+CDocument* CDocManager::OpenDocumentFile(const char* lpszFileName) {
+    if (m_templates.empty()) return nullptr;
+    return m_templates.front()->OpenDocumentFile(lpszFileName);
+}
+
+BOOL CDocManager::SaveAllModified() {
+    for (const auto& t : m_templates)
+        if (!t->SaveAllModified()) return FALSE;
+    return TRUE;
+}
+
+void CDocManager::CloseAllDocuments(BOOL bEndSession) {
+    for (const auto& t : m_templates) t->CloseAllDocuments(bEndSession);
+}

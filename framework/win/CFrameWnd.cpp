@@ -1,0 +1,377 @@
+#include "framework/win/CFrameWnd.h"
+
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/AfxMessages.h"
+#include "framework/win/CCmdUI.h"
+#include "framework/win/CControlBar.h"
+#include "framework/win/CDocument.h"
+#include "framework/win/CView.h"
+#include "framework/win/CWinApp.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_ERASEBKGND()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+END_MESSAGE_MAP()
+
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
+                          CWnd* pParentWnd, CCreateContext* pContext) {
+    HINSTANCE hInst = AfxGetResourceHandle();
+    m_nIDHelp = nIDResource;
+    CString full;
+    AfxLoadString(nIDResource, full);
+    int newline = full.Find('\n');
+    m_strTitle = newline < 0 ? full : full.Left(newline);
+
+    HICON hIcon = LoadIconA(hInst, MAKEINTRESOURCEA(nIDResource));
+    const char* cls = RegisterFrameworkClass(
+        CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
+        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
+    HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(nIDResource));
+    m_hAccelTable = LoadAcceleratorsA(hInst, MAKEINTRESOURCEA(nIDResource));
+
+    m_pCreateContext = pContext;
+    RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+    rect.right = rect.left;  // with CW_USEDEFAULT the size is the system's
+    rect.bottom = rect.top;
+    BOOL ok = CreateEx(0, cls, m_strTitle, dwDefaultStyle, rect, pParentWnd,
+                       reinterpret_cast<UINT_PTR>(hMenu), pContext);
+    if (!ok) {
+        // The window is gone (and with it this object, see PostNcDestroy)
+        // or was never made; the menu may be left over.
+        if (hMenu && !IsMenu(hMenu)) hMenu = nullptr;
+        if (hMenu) DestroyMenu(hMenu);
+        return FALSE;
+    }
+    m_pCreateContext = nullptr;
+    return TRUE;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
+    // With CW_USEDEFAULT for x the system picks position and size.
+    if (cs.x == static_cast<int>(CW_USEDEFAULT)) {
+        cs.cx = static_cast<int>(CW_USEDEFAULT);
+        cs.cy = static_cast<int>(CW_USEDEFAULT);
+    }
+    return CWnd::PreCreateWindow(cs);
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCTA lpcs) {
+    if (Default() == -1) return -1;
+    auto* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
+    if (!OnCreateClient(lpcs, pContext)) return -1;
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA, CCreateContext* pContext) {
+    if (!pContext || !pContext->m_pNewViewClass) return TRUE;
+    return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+    CObject* obj = pContext->m_pNewViewClass->CreateObject();
+    auto* pView = dynamic_cast<CWnd*>(obj);
+    if (!pView) {
+        delete obj;
+        return nullptr;
+    }
+    RECT rect = {0, 0, 0, 0};
+    // A view that fails to be created deletes itself (PostNcDestroy).
+    if (!pView->CreateEx(0, nullptr, nullptr,
+                         WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this, nID,
+                         pContext))
+        return nullptr;
+    return pView;
+}
+
+void CFrameWnd::OnDestroy() {
+    Default();
+}
+
+void CFrameWnd::PostNcDestroy() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    delete this;
+}
+
+void CFrameWnd::OnClose() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified()) return;
+        app->CloseAllDocuments(FALSE);  // destroys this frame with its document
+        if (!app->m_pMainWnd) return;
+    }
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc) {
+        if (!pDoc->CanCloseFrame(this)) return;
+        pDoc->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnSize(UINT nType, int, int) {
+    Default();
+    if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(HWND) {
+    if (m_pActiveView && m_pActiveView->m_hWnd)
+        ::SetFocus(m_pActiveView->m_hWnd);
+    else
+        Default();
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
+        m_hAccelTable)
+        return TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
+                         AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_pActiveView &&
+        m_pActiveView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::SetActiveView(CView* pView, BOOL bNotify) {
+    CView* old = m_pActiveView;
+    if (old == pView) return;
+    m_pActiveView = pView;
+    if (bNotify && old) old->OnActivateView(FALSE, pView, old);
+    if (bNotify && pView) pView->OnActivateView(TRUE, pView, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    if (!m_pActiveView) {
+        CWnd* pane = CWnd::FromHandlePermanent(
+            ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+        if (auto* view = dynamic_cast<CView*>(pane)) SetActiveView(view, FALSE);
+    }
+    if (pDoc)
+        for (CView* view : pDoc->GetViews()) view->OnInitialUpdate();
+    else if (m_pActiveView)
+        m_pActiveView->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+    if (bMakeVisible) {
+        int nCmdShow = -1;
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd == this) {
+            nCmdShow = app->m_nCmdShow;
+            app->m_nCmdShow = -1;  // only the first frame takes it
+        }
+        ActivateFrame(nCmdShow);
+        if (m_pActiveView) m_pActiveView->OnActivateView(TRUE, m_pActiveView,
+                                                         m_pActiveView);
+    }
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic(m_hWnd))
+            nCmdShow = SW_RESTORE;
+        else
+            nCmdShow = SW_SHOW;
+    }
+    ShowWindow(nCmdShow);
+    if (IsWindowVisible()) BringWindowToTop(m_hWnd);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CString title = m_strTitle;
+    CDocument* pDoc = GetActiveDocument();
+    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && pDoc) {
+        title = pDoc->GetTitle();
+        title += " - ";
+        title += m_strTitle;
+    }
+    if (GetWindowText() != title) SetWindowText(title);
+}
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+    for (CControlBar* b : m_bars)
+        if (b == pBar) return;
+    m_bars.push_back(pBar);
+    pBar->m_pDockSite = this;
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+    for (auto it = m_bars.begin(); it != m_bars.end(); ++it)
+        if (*it == pBar) {
+            m_bars.erase(it);
+            return;
+        }
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) const {
+    for (CControlBar* b : m_bars)
+        if (b->m_hWnd && static_cast<UINT>(b->GetDlgCtrlID()) == nID) return b;
+    return nullptr;
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
+    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (!bDelay) RecalcLayout();
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (!m_hWnd) return;
+    RECT r;
+    GetClientRect(&r);
+    for (CControlBar* bar : m_bars) {
+        if (!bar->m_hWnd || !bar->IsVisible() || bar->IsFloating() ||
+            ::GetParent(bar->m_hWnd) != m_hWnd)
+            continue;
+        DWORD align = bar->GetBarStyle() & CBRS_ALIGN_ANY;
+        BOOL horz = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+        SIZE size = bar->CalcFixedLayout(TRUE, horz);
+        RECT place = r;
+        if (align & CBRS_ALIGN_TOP) {
+            place.bottom = r.top + size.cy;
+            r.top = place.bottom;
+        } else if (align & CBRS_ALIGN_BOTTOM) {
+            place.top = r.bottom - size.cy;
+            r.bottom = place.top;
+        } else if (align & CBRS_ALIGN_LEFT) {
+            place.right = r.left + size.cx;
+            r.left = place.right;
+        } else if (align & CBRS_ALIGN_RIGHT) {
+            place.left = r.right - size.cx;
+            r.right = place.left;
+        } else {
+            continue;
+        }
+        bar->MoveWindow(place);
+    }
+    if (r.bottom < r.top) r.bottom = r.top;
+    if (r.right < r.left) r.right = r.left;
+    if (HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
+        ::MoveWindow(pane, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     TRUE);
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID) {
+    CControlBar* bar = GetControlBar(nID);
+    if (!bar) return FALSE;
+    ShowControlBar(bar, !bar->IsVisible(), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
+    CControlBar* bar = GetControlBar(pCmdUI->m_nID);
+    if (!bar) {
+        pCmdUI->m_bContinueRouting = TRUE;
+        return;
+    }
+    pCmdUI->SetCheck(bar->IsVisible() ? 1 : 0);
+    pCmdUI->Enable(TRUE);
+}
+
+void CFrameWnd::OnInitMenuPopup(HMENU hMenu, UINT, BOOL bSysMenu) {
+    if (bSysMenu) {
+        Default();
+        return;
+    }
+    CCmdUI state;
+    state.m_pMenu = hMenu;
+    state.m_nIndexMax = GetMenuItemCount(hMenu);
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax;
+         ++state.m_nIndex) {
+        UINT nID = GetMenuItemID(hMenu, state.m_nIndex);
+        if (nID == 0 || nID == static_cast<UINT>(-1)) continue;  // separator, popup
+        state.m_nID = nID;
+        state.DoUpdate(this, TRUE);
+        // An update handler may have replaced the item by several.
+        state.m_nIndexMax = GetMenuItemCount(hMenu);
+    }
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+    rMessage.Empty();
+    CString full;
+    if (!AfxLoadString(nID, full)) return;
+    int newline = full.Find('\n');
+    rMessage = newline < 0 ? full : full.Left(newline);
+}
+
+void CFrameWnd::SetMessageText(const char* lpszText) {
+    if (HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR))
+        ::SendMessageA(bar, WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(lpszText));
+}
+
+void CFrameWnd::SetMessageText(UINT nID) {
+    CString text;
+    if (nID == AFX_IDS_IDLEMESSAGE)
+        AfxLoadString(nID, text);
+    else if (nID)
+        GetMessageString(nID, text);
+    m_nIDLastMessage = nID;
+    SetMessageText(text);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+    if (wParam)
+        SetMessageText(static_cast<UINT>(wParam));
+    else
+        SetMessageText(reinterpret_cast<const char*>(lParam));
+    return 0;
+}
+
+// The prompt id of a system-menu command: SC_SIZE (0xF000) is string
+// AFX_IDS_SCSIZE, and every following command 16 ids on, one string on.
+static UINT SysCommandPrompt(UINT nItemID) {
+    if (nItemID < 0xF000) return 0;
+    UINT id = AFX_IDS_SCFIRST + ((nItemID - 0xF000) >> 4);
+    return id <= AFX_IDS_SCLAST ? id : 0;
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+    if (nFlags == 0xFFFF && !hSysMenu) {
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;  // menu closed
+    } else if (nFlags & (MF_SEPARATOR | MF_POPUP)) {
+        m_nIDTracking = 0;
+    } else if (nFlags & MF_SYSMENU) {
+        m_nIDTracking = SysCommandPrompt(nItemID);
+    } else {
+        m_nIDTracking = nItemID;
+    }
+    SetMessageText(m_nIDTracking);
+}
+
+void CFrameWnd::OnEnterIdle(UINT, HWND) {}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+    for (CControlBar* bar : m_bars)
+        if (bar->m_hWnd && bar->IsVisible()) bar->OnUpdateCmdUI(this, TRUE);
+    return 0;
+}

@@ -1,0 +1,107 @@
+// The main frame window: loads its menu, accelerators, icon and title by one
+// resource id, creates its view, lays out its bars, routes commands
+// (view -> document -> frame -> application) and updates menus.
+#pragma once
+
+#include <vector>
+
+#include "framework/win/CWnd.h"
+
+class CControlBar;
+class CDocTemplate;
+class CDocument;
+class CView;
+struct CRuntimeClass;
+
+// What a frame needs to create its view.
+struct CCreateContext {
+    CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+};
+
+// The frame's caption follows its document's title.
+#define FWS_ADDTOTITLE 0x00008000L
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd() = default;
+    ~CFrameWnd() override;
+
+    BOOL IsFrameWnd() const override { return TRUE; }
+
+    virtual BOOL LoadFrame(UINT nIDResource,
+                           DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW |
+                                                  FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr,
+                           CCreateContext* pContext = nullptr);
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
+                  AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* pView, BOOL bNotify = TRUE);
+    CDocument* GetActiveDocument() const;
+
+    virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    virtual void ActivateFrame(int nCmdShow = -1);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // Places the bars along the edges and gives the view what is left.
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+
+    // Control bars register here; the layout walks them in order.
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    const std::vector<CControlBar*>& GetControlBars() const { return m_bars; }
+    CControlBar* GetControlBar(UINT nID) const;
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+
+    // The message line (pane 0 of the status bar, when there is one).
+    virtual void SetMessageText(const char* lpszText);
+    void SetMessageText(UINT nID);
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+
+    // Runs every item's update handler of a popup menu about to open.
+    void OnInitMenuPopup(HMENU hMenu, UINT nIndex, BOOL bSysMenu);
+
+    HACCEL m_hAccelTable = nullptr;
+    UINT m_nIDHelp = 0;
+    CString m_strTitle;
+    // The view's window while print preview stands in for it.
+    BOOL m_bInPreview = FALSE;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void PostNcDestroy() override;
+    virtual BOOL OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext* pContext);
+    CWnd* CreateView(CCreateContext* pContext, UINT nID);
+
+    int OnCreate(LPCREATESTRUCTA lpcs);
+    void OnDestroy();
+    void OnClose();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnSetFocus(HWND hOld);
+    BOOL OnEraseBkgnd(HDC) { return TRUE; }
+    void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    void OnEnterIdle(UINT nWhy, HWND hWho);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+
+    // The bar toggles of the View menu: the bar whose window id is the
+    // command id.
+    BOOL OnBarCheck(UINT nID);
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
+    CView* m_pActiveView = nullptr;
+    std::vector<CControlBar*> m_bars;
+    UINT m_nIDTracking = 0;   // command whose prompt the message line shows
+    UINT m_nIDLastMessage = 0;
+    CCreateContext* m_pCreateContext = nullptr;
+};
+
+// Private frame messages.
+#define WM_SETMESSAGESTRING 0x0362
+#define WM_IDLEUPDATECMDUI 0x0363

@@ -1,0 +1,406 @@
+#include "framework/win/CWinApp.h"
+
+#include <cstdlib>
+
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/AfxMessages.h"
+#include "framework/win/CCmdUI.h"
+#include "framework/win/CCommandLineInfo.h"
+#include "framework/win/CDocManager.h"
+#include "framework/win/CDocument.h"
+#include "framework/win/CFrameWnd.h"
+#include "framework/win/CRecentFileList.h"
+#include "framework/win/CWnd.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+END_MESSAGE_MAP()
+
+namespace {
+CWinApp* g_pApp = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_pApp; }
+
+CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+
+void AfxEnableControlContainer() {
+    // No dialog of a program on these systems holds an OLE control, and the
+    // framework brings no control container: nothing to switch on.
+}
+
+CWinApp::CWinApp(const char* lpszAppName) : m_pszAppName(lpszAppName) {
+    g_pApp = this;
+    m_nThreadID = GetCurrentThreadId();
+    if (lpszAppName) m_strAppName = lpszAppName;
+}
+
+CWinApp::~CWinApp() {
+    m_pDocManager = nullptr;
+    m_docManager.reset();
+    m_recentFiles.reset();
+    if (m_hDevMode) GlobalFree(m_hDevMode);
+    if (m_hDevNames) GlobalFree(m_hDevNames);
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+void AfxWinInit(CWinApp* app, HINSTANCE hInstance, LPSTR lpCmdLine,
+                int nCmdShow) {
+    app->m_hInstance = hInstance;
+    app->m_lpCmdLine = lpCmdLine;
+    app->m_nCmdShow = nCmdShow;
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(hInstance, path, MAX_PATH);
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    app->m_strExeName = base;
+    int dot = app->m_strExeName.ReverseFind('.');
+    if (dot > 0) app->m_strExeName = app->m_strExeName.Left(dot);
+    app->m_pszExeName = app->m_strExeName;
+    if (!app->m_pszAppName) {
+        if (!AfxLoadString(AFX_IDS_APP_TITLE, app->m_strAppName))
+            app->m_strAppName = app->m_strExeName;
+        app->m_pszAppName = app->m_strAppName;
+    }
+}
+
+int AfxWinMain(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow) {
+    CWinApp* app = AfxGetApp();
+    if (!app) return -1;
+    AfxWinInit(app, hInstance, lpCmdLine, nCmdShow);
+    if (!app->InitApplication() || !app->InitInstance()) {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+static bool IsIdleMessage(const MSG& msg) {
+    static POINT lastMouse = {-1, -1};
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+        if (msg.pt.x == lastMouse.x && msg.pt.y == lastMouse.y) return false;
+        lastMouse = msg.pt;
+        return true;
+    }
+    return msg.message != WM_PAINT && msg.message != 0x0118 /* caret blink */;
+}
+
+int CWinApp::Run() {
+    BOOL idle = TRUE;
+    LONG idleCount = 0;
+    for (;;) {
+        while (idle && !PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE))
+            if (!OnIdle(idleCount++)) idle = FALSE;
+        do {
+            if (GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
+                return ExitInstance();
+            if (!PreTranslateMessage(&m_msgCur)) {
+                TranslateMessage(&m_msgCur);
+                DispatchMessageA(&m_msgCur);
+            }
+            if (IsIdleMessage(m_msgCur)) {
+                idle = TRUE;
+                idleCount = 0;
+            }
+        } while (PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+// Offers the message to its window and the window's parents, up to the
+// main window: that is where frames translate their accelerators.
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
+    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        if (w && w->PreTranslateMessage(pMsg)) return TRUE;
+        if (h == main) return FALSE;
+    }
+    return main && pMsg->hwnd == nullptr && m_pMainWnd->PreTranslateMessage(pMsg);
+}
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+    if (lCount == 0) {
+        if (m_pMainWnd && m_pMainWnd->m_hWnd &&
+            ::IsWindowVisible(m_pMainWnd->m_hWnd))
+            ::SendMessageA(m_pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        return TRUE;
+    }
+    CWnd::DeleteTempMap();
+    return FALSE;
+}
+
+int CWinApp::ExitInstance() {
+    if (!m_bProfileUnregistered) SaveStdProfileSettings();
+    return static_cast<int>(m_msgCur.wParam);
+}
+
+// ---- documents ------------------------------------------------------------
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    if (!m_docManager) {
+        m_docManager.reset(new CDocManager);
+        m_pDocManager = m_docManager.get();
+    }
+    m_docManager->AddDocTemplate(pTemplate);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* lpszFileName) {
+    return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName)
+                         : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(const char* lpszPathName) {
+    if (m_recentFiles) m_recentFiles->Add(lpszPathName);
+}
+
+BOOL CWinApp::SaveAllModified() {
+    return !m_pDocManager || m_pDocManager->SaveAllModified();
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+    if (m_pDocManager) m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+void CWinApp::OnFileNew() {
+    if (m_pDocManager) m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnFileOpen() {
+    if (m_pDocManager) m_pDocManager->OnFileOpen();
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+    if (m_recentFiles)
+        m_recentFiles->UpdateMenu(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+    if (!m_recentFiles) return FALSE;
+    int index = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+    if (index < 0 || index >= m_recentFiles->GetSize()) return FALSE;
+    CString path = (*m_recentFiles)[index];
+    if (path.IsEmpty()) return FALSE;
+    if (!OpenDocumentFile(path)) m_recentFiles->Remove(index);
+    return TRUE;
+}
+
+BOOL CWinApp::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
+                       AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- command line ----------------------------------------------------------
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    for (int i = 1; i < __argc; ++i) {
+        const char* param = __argv[i];
+        bool flag = param[0] == '-' || param[0] == '/';
+        if (flag) ++param;
+        rCmdInfo.ParseParam(param, flag, i + 1 == __argc);
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+    case CCommandLineInfo::FileDDE:
+        if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    default:
+        return FALSE;
+    }
+}
+
+// ---- profile ------------------------------------------------------------------
+
+void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
+    m_strRegistryKey = lpszRegistryKey;
+    m_pszRegistryKey = m_strRegistryKey;
+    m_pszProfileName = m_pszAppName;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+    if (nMaxMRU > 0) {
+        m_recentFiles.reset(new CRecentFileList(
+            ID_FILE_MRU_FILE1, "Recent File List", "File%d",
+            static_cast<int>(nMaxMRU), 30));
+        m_pRecentFileList = m_recentFiles.get();
+        m_recentFiles->ReadList();
+    }
+    m_nNumPreviewPages =
+        static_cast<int>(GetProfileInt("Settings", "PreviewPages", 0));
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (m_recentFiles) m_recentFiles->WriteList();
+    if (m_nNumPreviewPages != 0)
+        WriteProfileInt("Settings", "PreviewPages", m_nNumPreviewPages);
+}
+
+static HKEY CreateKey(HKEY parent, const char* name) {
+    HKEY key = nullptr;
+    if (!parent ||
+        RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+HKEY CWinApp::GetAppRegistryKey() {
+    if (!m_pszRegistryKey || !m_pszProfileName) return nullptr;
+    HKEY software = CreateKey(HKEY_CURRENT_USER, "Software");
+    HKEY company = CreateKey(software, m_pszRegistryKey);
+    HKEY app = CreateKey(company, m_pszProfileName);
+    if (software) RegCloseKey(software);
+    if (company) RegCloseKey(company);
+    return app;
+}
+
+HKEY CWinApp::GetSectionKey(const char* section) {
+    HKEY app = GetAppRegistryKey();
+    HKEY key = CreateKey(app, section);
+    if (app) RegCloseKey(app);
+    return key;
+}
+
+CString CWinApp::GetProfileString(const char* section, const char* entry,
+                                  const char* lpszDefault) {
+    CString result(lpszDefault);
+    HKEY key = GetSectionKey(section);
+    if (!key) return result;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ) {
+        CString value;
+        char* buf = value.GetBufferSetLength(static_cast<int>(size));
+        if (RegQueryValueExA(key, entry, nullptr, &type,
+                             reinterpret_cast<BYTE*>(buf), &size) ==
+            ERROR_SUCCESS) {
+            value.ReleaseBuffer();  // up to the terminating zero
+            result = value;
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+UINT CWinApp::GetProfileInt(const char* section, const char* entry,
+                            int nDefault) {
+    UINT result = static_cast<UINT>(nDefault);
+    HKEY key = GetSectionKey(section);
+    if (!key) return result;
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (RegQueryValueExA(key, entry, nullptr, &type,
+                         reinterpret_cast<BYTE*>(&value), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_DWORD)
+        result = value;
+    RegCloseKey(key);
+    return result;
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry,
+                                 const char* value) {
+    if (!entry) {  // remove the whole section
+        HKEY app = GetAppRegistryKey();
+        if (!app) return FALSE;
+        LONG r = RegDeleteKeyA(app, section);
+        RegCloseKey(app);
+        return r == ERROR_SUCCESS;
+    }
+    HKEY key = GetSectionKey(section);
+    if (!key) return FALSE;
+    LONG r = value ? RegSetValueExA(key, entry, 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(value),
+                                    static_cast<DWORD>(lstrlenA(value) + 1))
+                   : RegDeleteValueA(key, entry);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry,
+                              int value) {
+    HKEY key = GetSectionKey(section);
+    if (!key) return FALSE;
+    DWORD v = static_cast<DWORD>(value);
+    LONG r = RegSetValueExA(key, entry, 0, REG_DWORD,
+                            reinterpret_cast<const BYTE*>(&v), sizeof v);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+// ---- printing ---------------------------------------------------------------
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg) {
+    if (!m_hDevNames) {
+        PRINTDLGA pd = {};
+        pd.lStructSize = sizeof pd;
+        pd.Flags = PD_RETURNDEFAULT;
+        if (!PrintDlgA(&pd)) return FALSE;
+        m_hDevMode = pd.hDevMode;
+        m_hDevNames = pd.hDevNames;
+    }
+    pPrintDlg->hDevMode = m_hDevMode;
+    pPrintDlg->hDevNames = m_hDevNames;
+    return TRUE;
+}
+
+int CWinApp::DoPrintDialog(PRINTDLGA* pPD) {
+    GetPrinterDeviceDefaults(pPD);
+    if (!pPD->hwndOwner && m_pMainWnd) pPD->hwndOwner = m_pMainWnd->m_hWnd;
+    BOOL ok = PrintDlgA(pPD);
+    // The dialog may have made new handles for the user's choice.
+    if (pPD->hDevMode != m_hDevMode && m_hDevMode) GlobalFree(m_hDevMode);
+    if (pPD->hDevNames != m_hDevNames && m_hDevNames) GlobalFree(m_hDevNames);
+    m_hDevMode = pPD->hDevMode;
+    m_hDevNames = pPD->hDevNames;
+    return ok ? IDOK : IDCANCEL;
+}
+
+void CWinApp::OnFilePrintSetup() {
+    PRINTDLGA pd = {};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_PRINTSETUP;
+    DoPrintDialog(&pd);
+}
+
+BOOL CWinApp::Enable3dControlsStatic() {
+    if (LOBYTE(LOWORD(GetVersion())) >= 4) return FALSE;
+    // Old systems only: the three-dimensional control library, if present.
+    HMODULE ctl3d = LoadLibraryA("CTL3D32.DLL");
+    if (!ctl3d) return FALSE;
+    using Register = BOOL(WINAPI*)(HINSTANCE);
+    auto reg = reinterpret_cast<Register>(
+        reinterpret_cast<void*>(GetProcAddress(ctl3d, "Ctl3dRegister")));
+    auto sub = reinterpret_cast<Register>(
+        reinterpret_cast<void*>(GetProcAddress(ctl3d, "Ctl3dAutoSubclass")));
+    return reg && sub && reg(m_hInstance) && sub(m_hInstance);
+}
+
+int CWinApp::DoMessageBox(const char* lpszPrompt, UINT nType, UINT) {
+    HWND owner = nullptr;
+    if (m_pMainWnd && m_pMainWnd->m_hWnd &&
+        ::IsWindowVisible(m_pMainWnd->m_hWnd))
+        owner = GetLastActivePopup(m_pMainWnd->m_hWnd);
+    if (!owner) nType |= MB_TASKMODAL;
+    return MessageBoxA(owner, lpszPrompt, m_pszAppName, nType);
+}

@@ -1,0 +1,139 @@
+// The application object: start-up, the message loop, idle time, the
+// document templates, the registry profile, the recent-file list, the
+// printer choice and the last stop of command routing.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <memory>
+
+#include "framework/core/CString.h"
+#include "framework/win/CCmdTarget.h"
+
+class CCommandLineInfo;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(const char* lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    // Set by the framework before InitInstance.
+    const char* m_pszAppName = nullptr;
+    const char* m_pszRegistryKey = nullptr;
+    const char* m_pszProfileName = nullptr;
+    const char* m_pszExeName = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    LPSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    CWnd* m_pMainWnd = nullptr;
+    DWORD m_nThreadID = 0;
+
+    CDocManager* m_pDocManager = nullptr;
+    CRecentFileList* m_pRecentFileList = nullptr;
+    // Pages shown side by side in print preview: 0 (not chosen), 1 or 2.
+    int m_nNumPreviewPages = 0;
+    // The printer chosen in Print Setup; null until then (the default).
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Set when the "Unregister" switch ran: the profile is not written back.
+    BOOL m_bProfileUnregistered = FALSE;
+    // The command line being carried out (set by ProcessShellCommand while
+    // it runs): a print request takes its printer from it.
+    CCommandLineInfo* m_pCmdInfo = nullptr;
+
+    // Start-up and the loop.
+    virtual BOOL InitApplication();
+    virtual BOOL InitInstance();
+    virtual int Run();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual BOOL OnIdle(LONG lCount);
+    virtual int ExitInstance();
+
+    // Documents.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    virtual CDocument* OpenDocumentFile(const char* lpszFileName);
+    virtual void AddToRecentFileList(const char* lpszPathName);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    // Command line.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    // Profile.
+    void SetRegistryKey(const char* lpszRegistryKey);
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    CString GetProfileString(const char* section, const char* entry,
+                             const char* lpszDefault = nullptr);
+    UINT GetProfileInt(const char* section, const char* entry, int nDefault);
+    BOOL WriteProfileString(const char* section, const char* entry,
+                            const char* value);
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    // HKCU\Software\<registry key>\<app name>, created when missing; the
+    // caller closes it. Null when it can't be opened or created.
+    HKEY GetAppRegistryKey();
+    HKEY GetSectionKey(const char* section);
+
+    // Printing.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
+    // Shows the system print dialog with the chosen printer and keeps the
+    // user's choice; returns the dialog's result.
+    int DoPrintDialog(PRINTDLGA* pPD);
+
+    // Compatibility switches of old systems; nothing on Windows 4.0 and up.
+    BOOL Enable3dControlsStatic();
+
+    // Every framework message box comes here; captioned with the app name.
+    virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
+                             UINT nIDPrompt);
+
+    BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
+                  AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // Command handlers programs list in their maps.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    BOOL OnOpenRecentFile(UINT nID);
+
+    // The message that ended the loop (its wParam is the exit code).
+    MSG m_msgCur = {};
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_strAppName;
+    CString m_strRegistryKey;
+    CString m_strExeName;
+    std::unique_ptr<CDocManager> m_docManager;
+    std::unique_ptr<CRecentFileList> m_recentFiles;
+    friend int AfxWinMain(HINSTANCE, LPSTR, int);
+    friend void AfxWinInit(CWinApp*, HINSTANCE, LPSTR, int);
+};
+
+CWinApp* AfxGetApp();
+// The main window of the application, or null.
+CWnd* AfxGetMainWnd();
+
+// The framework's entry: finds the application object, initialises it,
+// runs it, and returns the exit code.
+int AfxWinMain(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow);
+// The initialisation part alone (name, instance, command line): lets tests
+// drive an application object of their own.
+void AfxWinInit(CWinApp* app, HINSTANCE hInstance, LPSTR lpCmdLine,
+                int nCmdShow);
+
+// Windows controls from old systems: there is no OLE control container and
+// no three-dimensional control library on these systems; kept as the
+// program's start-up calls them.
+void AfxEnableControlContainer();
