@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "framework/core/CArchiveException.h"
 #include "framework/core/CFile.h"
 #include "framework/core/CString.h"
 

@@ -25,9 +25,3 @@ CString CFile::GetFileName() const {
     }
     return m_strFileName.Mid(nSlash + 1);
 }
-
-CString CFile::GetFileTitle() const {
-    CString name = GetFileName();
-    int nDot = name.ReverseFind('.');
-    return nDot <= 0 ? name : name.Left(nDot);
-}

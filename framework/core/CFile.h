@@ -67,7 +67,13 @@ public:
     // The full path given to Open, its last component, and that without extension.
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual CString GetFileName() const;
-    virtual CString GetFileTitle() const;
+    // Inline and not virtual: <windows.h> renames GetFileTitle, and this way
+    // every translation unit gets the body under whatever name it sees.
+    CString GetFileTitle() const {
+        CString name = GetFileName();
+        int nDot = name.ReverseFind('.');
+        return nDot <= 0 ? name : name.Left(nDot);
+    }
     virtual void SetFilePath(const char* lpszNewName) { m_strFileName = lpszNewName; }
 
     static void Rename(const char* lpszOldName, const char* lpszNewName);
