@@ -26,4 +26,8 @@ public:
 
     CString m_name;
     bool m_visible = true;
+
+private:
+    void Store(CArchive& ar) const;
+    void Load(CArchive& ar);
 };

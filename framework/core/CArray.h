@@ -93,8 +93,11 @@ private:
         return m_pData != nullptr && a >= lo && a < lo + sizeof(TYPE) * static_cast<size_t>(m_nSize);
     }
     static TYPE* Allocate(int nCount);
+    // Every element was constructed here as exactly TYPE, so the destructor
+    // is named directly: the same one a virtual call would reach, without
+    // the indirect call per element.
     static void Destroy(TYPE* p, int nCount) noexcept {
-        for (int i = 0; i < nCount; ++i) p[i].~TYPE();
+        for (int i = 0; i < nCount; ++i) p[i].TYPE::~TYPE();
     }
     void FreeAll() noexcept;
     int GrownCapacity(int nNeeded) const;

@@ -1,0 +1,186 @@
+// Save and open of a large document through CFile and CArchive, each next to
+// a plain sequential write and read of the same number of bytes through the
+// same CFile in the same run, and the memory an open document holds.
+//
+//   bench_document [folder for the scratch file]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/core/CArchive.h"
+#include "framework/core/CFile.h"
+#include "model/CShapeArray.h"
+
+namespace {
+
+const int kShapes = 100;
+const int kPointsPerShape = 50000;   // 5,000,000 points in all
+const int kRounds = 5;
+
+// Live heap bytes, counted by the replaced operator new below.
+size_t g_liveBytes = 0;
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+template <class Fn>
+double BestSeconds(Fn run) {
+    double best = 1e30;
+    for (int i = 0; i < kRounds; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+    }
+    return best;
+}
+
+CShapeArray MakeDocument() {
+    CShapeArray shapes;
+    for (int s = 0; s < kShapes; ++s) {
+        CShape shape;
+        shape.m_name.Format("shape %d", s);
+        shape.m_visible = s % 3 != 0;
+        shape.Reserve(kPointsPerShape);
+        for (int i = 0; i < kPointsPerShape; ++i) {
+            CPoint3D p(i * 7 - s, -i * 3 + s, i ^ s);
+            shape.Add(p);
+        }
+        shapes.Add(shape);
+    }
+    return shapes;
+}
+
+void Save(const std::string& path, CShapeArray& shapes) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    CArchive ar(&file, CArchive::store);
+    shapes.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+void Open(const std::string& path, CShapeArray& shapes) {
+    CFile file(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    CArchive ar(&file, CArchive::load);
+    shapes.Serialize(ar);
+    ar.Close();
+}
+
+void PlainWrite(const std::string& path, const std::vector<char>& bytes) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+}
+
+void PlainRead(const std::string& path, char* buffer, size_t size) {
+    CFile file(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    if (file.Read(buffer, static_cast<UINT>(size)) != size) {
+        fprintf(stderr, "short read\n");
+        exit(1);
+    }
+}
+
+std::string ScratchPath(int argc, char** argv) {
+    std::string dir = argc > 1 ? argv[1] : "";
+    if (dir.empty())
+        for (const char* var : {"TMPDIR", "TEMP", "TMP"})
+            if (const char* v = getenv(var)) {
+                dir = v;
+                break;
+            }
+    if (dir.empty()) dir = ".";
+    return dir + "/korvex-bench-document.kvx";
+}
+
+void Report(const char* what, double bytes, double seconds, double plainSeconds, const char* plainWhat) {
+    double mbps = bytes / seconds / 1e6;
+    double plainMbps = bytes / plainSeconds / 1e6;
+    double share = 100.0 * plainSeconds / seconds;
+    printf("%-5s %8.1f MB/s   plain %s %8.1f MB/s   %5.1f%% of plain (goal >= 50%%) %s\n", what, mbps,
+           plainWhat, plainMbps, share, share >= 50.0 ? "ok" : "BELOW GOAL");
+}
+
+}  // namespace
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n + sizeof(max_align_t));
+    if (p == nullptr) throw std::bad_alloc();
+    *static_cast<size_t*>(p) = n;
+    g_liveBytes += n;
+    return static_cast<char*>(p) + sizeof(max_align_t);
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    char* base = static_cast<char*>(p) - sizeof(max_align_t);
+    g_liveBytes -= *reinterpret_cast<size_t*>(base);
+    std::free(base);
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+
+int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+    printf("note: built with sanitizers or without optimisation; figures are not meaningful\n");
+#endif
+    const std::string path = ScratchPath(argc, argv);
+    CShapeArray document = MakeDocument();
+    const double points = double(kShapes) * kPointsPerShape;
+
+    try {
+        Save(path, document);
+        std::vector<char> bytes;
+        {
+            CFile file(path.c_str(), CFile::modeRead);
+            bytes.resize(static_cast<size_t>(file.GetLength()));
+            file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        }
+        printf("document: %d shapes, %.0f points, %.1f MB file, %d-bit build\n", kShapes, points,
+               bytes.size() / 1e6, int(sizeof(void*) * 8));
+
+        double save = BestSeconds([&] { Save(path, document); });
+        double plainWrite = BestSeconds([&] { PlainWrite(path, bytes); });
+        Save(path, document);
+        double open = BestSeconds([&] {
+            CShapeArray opened;
+            Open(path, opened);
+        });
+        double plainRead = BestSeconds([&] { PlainRead(path, bytes.data(), bytes.size()); });
+        // The same read into memory just allocated: what any reader pays for
+        // memory the system has to map in first.
+        double plainReadFresh = BestSeconds([&] {
+            std::unique_ptr<char[]> fresh(new char[bytes.size()]);
+            PlainRead(path, fresh.get(), bytes.size());
+        });
+
+        size_t before = g_liveBytes;
+        CShapeArray opened;
+        Open(path, opened);
+        double perPoint = double(g_liveBytes - before) / points;
+
+        Report("save", double(bytes.size()), save, plainWrite, "write");
+        Report("open", double(bytes.size()), open, plainRead, "read");
+        Report("open", double(bytes.size()), open, plainReadFresh, "read into new memory,");
+        printf("memory of the open document: %.2f bytes per point (goal <= 16 + small per shape) %s\n", perPoint,
+               perPoint <= 16.1 ? "ok" : "ABOVE GOAL");
+        CFile::Remove(path.c_str());
+    } catch (const CException& e) {
+        fprintf(stderr, "bench_document: failed with %s\n", e.GetRuntimeClass()->m_lpszClassName);
+        return 1;
+    }
+    return 0;
+}
