@@ -1,0 +1,42 @@
+// Turns sectioned shape text into shapes of points.
+//
+// The text is 8-bit bytes, split at LF only; runs of LF count as one line
+// end, and a NUL ends the text. A line that starts with "[" opens a new
+// shape named by the rest of the line, less one trailing CR and then one
+// trailing "]". Every other line of two or more bytes is one point whose
+// x, y and z are read at the first and the last comma of the line (x before
+// the first, y after the first, z after the last; missing numbers are 0).
+// Lines of one byte are skipped. Points ahead of the first header belong to
+// the first shape; the result always holds at least one shape, and every
+// shape is visible.
+//
+// Numbers: leading blanks, TABs, VTs, FFs and CRs are skipped, one optional
+// sign follows, then decimal digits up to the first other byte. They are
+// summed in 32 bits with wrap-around, the sign applied last.
+//
+// On a double-byte code page the comma search walks characters, so the
+// second byte of a double-byte character is never taken for a comma.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/CShapeArray.h"
+
+class CShapeTextParser {
+public:
+    // leadByteTable: 256 entries, nonzero for the bytes that start a
+    // double-byte character; nullptr (or all zero) for a single-byte code
+    // page. The table must outlive the parser.
+    explicit CShapeTextParser(const uint8_t* leadByteTable);
+
+    // Parses text[0, length) into shapes, replacing what shapes held.
+    // text[length] must be NUL: the parser relies on it to end the text.
+    // Raises CMemoryException when memory runs out; shapes then holds what
+    // was parsed so far.
+    void Parse(const char* text, size_t length, CShapeArray& shapes) const;
+
+private:
+    const uint8_t* m_leadByteTable;
+    bool m_bFastPointLines;   // digits, signs, blanks, commas and CR are single bytes
+};

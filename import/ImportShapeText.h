@@ -1,0 +1,14 @@
+// Reads a shape text file (".dat") into a new set of shapes.
+#pragma once
+
+#include "model/CShapeArray.h"
+
+// Opens pathName (read-only, not shared, existing files only), reads it
+// whole with one read into one buffer and parses it with the system's ANSI
+// code page (see CShapeTextParser). Only on success does shapes take the
+// result; its former shapes are destroyed. On failure shapes is unchanged.
+//
+// Raises CFileException (cause, system error and pathName) when the file
+// cannot be opened or read, and CMemoryException when memory runs out or
+// the file is too large to be held in memory.
+void ImportShapeText(const char* pathName, CShapeArray& shapes);

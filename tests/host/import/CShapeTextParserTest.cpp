@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/host/import/ShapeTextTestSupport.h"
+
+namespace {
+
+using Shapes = std::vector<ReferenceShape>;
+using P = ReferencePoint;
+
+// A literal with NUL bytes inside, all of it.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
+struct TextCase {
+    const char* title;
+    std::string text;
+    Shapes expected;
+};
+
+void ExpectCases(const std::vector<TextCase>& cases, const uint8_t* leadBytes = nullptr) {
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + ": \"" + Escaped(c.text) + "\"");
+        EXPECT_EQ(ParseText(c.text, leadBytes), c.expected);
+    }
+}
+
+const std::string kWorkedExample =
+    "[wing]\r\n0,0,0\r\n10,5,0\r\n20,0,0\r\n[tail]\r\n0,10,0\r\n0,20,0\r\n";
+const Shapes kWorkedShapes = {{"wing", {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}}},
+                              {"tail", {{0, 10, 0}, {0, 20, 0}}}};
+
+std::string WithoutCR(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r') out += c;
+    return out;
+}
+
+TEST(ShapeTextSections, WorkedExampleAndLineEnds) {
+    ExpectCases({
+        {"CR LF file", kWorkedExample, kWorkedShapes},
+        {"LF-only file keeps whole names", WithoutCR(kWorkedExample), kWorkedShapes},
+        {"no final line end", "[wing]\r\n1,2,3\r\n[tail]\r\n4,5,6", {{"wing", {{1, 2, 3}}}, {"tail", {{4, 5, 6}}}}},
+        {"header as the very last line", "[a]\r\n1,2,3\r\n[tail]", {{"a", {{1, 2, 3}}}, {"tail", {}}}},
+        {"runs of LF and LFs at both ends", "\n\n[a]\n\n\n1,2,3\n\n4,5,6\n\n\n", {{"a", {{1, 2, 3}, {4, 5, 6}}}}},
+        {"CR-only file is one header line", "[wing]\r1,2,3\r4,5,6\r", {{"wing]\r1,2,3\r4,5,6", {}}}},
+        {"CR-only file is one point line", "1,2,3\r4,5,6\r", {{"", {{1, 2, 6}}}}},
+    });
+}
+
+TEST(ShapeTextSections, ShapesFromHeaders) {
+    ExpectCases({
+        {"empty file", "", {{"", {}}}},
+        {"only LFs", "\n\n\n", {{"", {}}}},
+        {"only CR LFs", "\r\n\r\n\r\n", {{"", {}}}},
+        {"points without header", "1,2,3\r\n4,5,6\r\n", {{"", {{1, 2, 3}, {4, 5, 6}}}}},
+        {"points before the first header come first", "9,9,9\r\n[wing]\r\n1,2,3\r\n[tail]\r\n4,5,6\r\n",
+         {{"wing", {{9, 9, 9}, {1, 2, 3}}}, {"tail", {{4, 5, 6}}}}},
+        {"two headers in a row", "[a]\r\n[b]\r\n1,1,1\r\n", {{"a", {}}, {"b", {{1, 1, 1}}}}},
+        {"names need not be unique", "[a]\n1,1,1\n[a]\n2,2,2\n", {{"a", {{1, 1, 1}}}, {"a", {{2, 2, 2}}}}},
+        {"many empty sections", "[1]\n[2]\n[3]\n[4]\n", {{"1", {}}, {"2", {}}, {"3", {}}, {"4", {}}}},
+        {"blank before [ makes a point", " [wing]\r\n1,2,3\r\n[tail]\r\n4,5,6\r\n",
+         {{"tail", {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}}}}},
+        {"byte-order mark before [ makes a point", "\xEF\xBB\xBF[wing]\r\n1,2,3\r\n",
+         {{"", {{0, 0, 0}, {1, 2, 3}}}}},
+    });
+}
+
+TEST(ShapeTextSections, HeaderNames) {
+    ExpectCases({
+        {"bracket and CR cut", "[wing]\r\n", {{"wing", {}}}},
+        {"bracket cut without CR", "[wing]\n", {{"wing", {}}}},
+        {"no closing bracket, CR", "[wing\r\n", {{"wing", {}}}},
+        {"no closing bracket, no CR", "[wing", {{"wing", {}}}},
+        {"blank after the bracket is kept", "[wing] \r\n", {{"wing] ", {}}}},
+        {"inner blanks and brackets are kept", "[ left [wing] ]\r\n", {{" left [wing] ", {}}}},
+        {"only one bracket is cut", "[wing]]\r\n", {{"wing]", {}}}},
+        {"only one CR is cut", "[x]\r\r\n", {{"x]\r", {}}}},
+        {"[ and CR give an empty name", "[\r\n", {{"", {}}}},
+        {"[ alone", "[", {{"", {}}}},
+        {"[ alone in an LF file", "[\n1,2,3\n", {{"", {{1, 2, 3}}}}},
+        {"[] gives an empty name", "[]\r\n", {{"", {}}}},
+        {"[]] keeps one bracket", "[]]\n", {{"]", {}}}},
+        {"a header may look like a point", "[1,2,3]\r\n", {{"1,2,3", {}}}},
+        {"8-bit name bytes are kept", "[\xE9t\xE9]\r\n", {{"\xE9t\xE9", {}}}},
+    });
+}
+
+TEST(ShapeTextPoints, FieldsAtFirstAndLastComma) {
+    ExpectCases({
+        {"plain", "1,2,3\r\n", {{"", {{1, 2, 3}}}}},
+        {"blanks and signs", "12 , -3 , +7\r\n", {{"", {{12, -3, 7}}}}},
+        {"TAB, VT, FF and CR before numbers", "\t1,\v2,\f\r3\r\n", {{"", {{1, 2, 3}}}}},
+        {"blank after z", "1,2,3 \r\n", {{"", {{1, 2, 3}}}}},
+        {"two CRs", "1,2,3\r\r\n", {{"", {{1, 2, 3}}}}},
+        {"one comma", "5,7\r\n", {{"", {{5, 0, 7}}}}},
+        {"no comma", "42\r\n", {{"", {{0, 0, 42}}}}},
+        {"four fields", "1,2,3,4\r\n", {{"", {{1, 2, 4}}}}},
+        {"many fields", "1,2,3,4,5,6\n", {{"", {{1, 2, 6}}}}},
+        {"empty y", "1,,3\r\n", {{"", {{1, 0, 3}}}}},
+        {"trailing comma", "1,2,\r\n", {{"", {{1, 2, 0}}}}},
+        {"commas only", ",,\n", {{"", {{0, 0, 0}}}}},
+        {"leading comma", ",5\n", {{"", {{0, 0, 5}}}}},
+        {"hex and decimal point", "0x10,1.5,7\r\n", {{"", {{0, 1, 7}}}}},
+        {"sign then blank", "- 5,+ 6,- 7\r\n", {{"", {{0, 0, 0}}}}},
+        {"two signs", "+-1,-+2,--3\r\n", {{"", {{0, 0, 0}}}}},
+        {"text after digits", "1 2,3x,4y\r\n", {{"", {{1, 3, 4}}}}},
+        {"a comment", "# a comment\r\n", {{"", {{0, 0, 0}}}}},
+        {"words with commas", "one, two, three\r\n", {{"", {{0, 0, 0}}}}},
+        {"leading zeros", "007,-0008,+0009\n", {{"", {{7, -8, 9}}}}},
+        {"one-byte line in an LF file is skipped", "7\n5,6\n", {{"", {{5, 0, 6}}}}},
+        {"the same line in a CR LF file is a point", "7\r\n", {{"", {{0, 0, 7}}}}},
+        {"lone comma and lone bracket-free bytes skipped", ",\nx\n-\n", {{"", {}}}},
+        {"last line without line end", "1,2,3\n4,5,6", {{"", {{1, 2, 3}, {4, 5, 6}}}}},
+        {"last line ends with CR only", "1,2,3\n4,5,6\r", {{"", {{1, 2, 3}, {4, 5, 6}}}}},
+    });
+}
+
+TEST(ShapeTextPoints, ThirtyTwoBitWrapAround) {
+    ExpectCases({
+        {"limits", "2147483647,-2147483648,-2147483647\n", {{"", {{2147483647, INT32_MIN, -2147483647}}}}},
+        {"2^31 reads as -2^31", "2147483648,+2147483648,-2147483648\n", {{"", {{INT32_MIN, INT32_MIN, INT32_MIN}}}}},
+        {"2^32 + 1 reads as 1", "4294967297,-4294967297,4294967296\n", {{"", {{1, -1, 0}}}}},
+        {"2^32 - 1 reads as -1", "4294967295,-4294967295,0\n", {{"", {{-1, 1, 0}}}}},
+        {"twenty digits", "12345678901234567890,99999999999999999999,-99999999999999999999\n",
+         {{"", {{-350287150, 1661992959, -1661992959}}}}},
+        {"long leading zeros", "000000000000000000000000000012,0,0\n", {{"", {{12, 0, 0}}}}},
+    });
+}
+
+TEST(ShapeTextPoints, NulEndsTheText) {
+    ExpectCases({
+        {"NUL inside a point line", Bytes("1,2,3\r\n4,5\0,6\r\n[x]\r\n"), {{"", {{1, 2, 3}, {4, 0, 5}}}}},
+        {"NUL inside a header", Bytes("[wi\0ng]\r\n1,2,3\r\n"), {{"wi", {}}}},
+        {"NUL first", Bytes("\0" "1,2,3\r\n"), {{"", {}}}},
+        {"NUL after a line end", Bytes("1,2,3\n\0" "4,5,6\n"), {{"", {{1, 2, 3}}}}},
+    });
+}
+
+TEST(ShapeTextDoubleByte, SecondByteIsNeverAComma) {
+    const uint8_t* lead = JapaneseLikeLeadBytes();
+    struct Row {
+        const char* title;
+        std::string line;
+        P singleByte, doubleByte;
+    };
+    const Row rows[] = {
+        {"comma after a lead byte is swallowed", "\x81,5,6,7\r\n", {0, 5, 7}, {0, 6, 7}},
+        {"last comma after a lead byte", "1,2\x81,\r\n", {1, 2, 0}, {1, 0, 2}},
+        {"only comma after a lead byte", "12\x9F,34\n", {12, 0, 34}, {0, 0, 12}},
+        {"lead byte takes the CR", "1,2,3\x81\r\n", {1, 2, 3}, {1, 2, 3}},
+        {"lead byte last in the text", "5,6\xE0", {5, 0, 6}, {5, 0, 6}},
+        {"double-byte text between fields", "1\x82\xA0,2\x82\xA0,3\r\n", {1, 2, 3}, {1, 2, 3}},
+        {"0xA0 is no lead byte", "\xA0,1,2\n", {0, 1, 2}, {0, 1, 2}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.title) + ": \"" + Escaped(r.line) + "\"");
+        EXPECT_EQ(ParseText(r.line), Shapes({{"", {r.singleByte}}}));
+        EXPECT_EQ(ParseText(r.line, lead), Shapes({{"", {r.doubleByte}}}));
+    }
+}
+
+TEST(ShapeTextDoubleByte, HeaderEndsAreCharacters) {
+    const uint8_t* lead = JapaneseLikeLeadBytes();
+    // 0x81 0x5D is one character whose second byte looks like "]"; 0x81 0x0D
+    // one whose second byte looks like CR.
+    EXPECT_EQ(ParseText("[ab\x81]\r\n", lead), Shapes({{"ab\x81]", {}}}));
+    EXPECT_EQ(ParseText("[ab\x81]\r\n"), Shapes({{"ab\x81", {}}}));
+    EXPECT_EQ(ParseText("[ab\x81]]\n", lead), Shapes({{"ab\x81]", {}}}));
+    EXPECT_EQ(ParseText("[\x81\r\n", lead), Shapes({{"\x81\r", {}}}));
+    EXPECT_EQ(ParseText("[\x81\x81]\r\n", lead), Shapes({{"\x81\x81", {}}}));
+}
+
+TEST(ShapeTextDoubleByte, LeadBytesAmongDigitsAndSigns) {
+    // A table that marks '5' and '-' as lead bytes: the common line form can
+    // no longer be read byte by byte.
+    uint8_t table[256] = {};
+    table['5'] = table['-'] = 1;
+    ExpectCases({
+        {"digit takes the comma", "15,2,3\r\n", {{"", {{15, 0, 3}}}}},
+        {"sign takes the comma", "1,-,7\n", {{"", {{1, 0, 0}}}}},
+        {"plain lines still read", "1,2,3\n4,6,7\n", {{"", {{1, 2, 3}, {4, 6, 7}}}}},
+    }, table);
+}
+
+// Random texts, biased towards what the parser treats specially, read by
+// the parser and by the naive reference.
+std::string RandomText(std::mt19937& random, size_t length) {
+    static const std::string kPieces[] = {
+        "0", "1", "7", "9", "12", "-", "+", ",", ",", ",", " ", "\t", "\r", "\n", "\n", "\r\n",
+        "[", "]", "x", "\x81", "\xE0", "\x82\xA0", std::string(1, '\0'), "2147483648",
+        "4294967297", "123456789012", "00000000", "\xEF\xBB\xBF",
+    };
+    std::uniform_int_distribution<size_t> pick(0, sizeof kPieces / sizeof kPieces[0] - 1);
+    std::string text;
+    while (text.size() < length) {
+        if (random() % 4 == 0) {
+            text += std::to_string(static_cast<int32_t>(random())) + "," +
+                    std::to_string(static_cast<int32_t>(random()) >> (random() % 32)) + "," +
+                    std::to_string(random() % 1000) + (random() % 2 ? "\r\n" : "\n");
+        } else {
+            text += kPieces[pick(random)];
+        }
+    }
+    return text;
+}
+
+TEST(ShapeTextReferenceComparison, RandomTextsAgree) {
+    std::mt19937 random(20261222);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = RandomText(random, random() % 300);
+        SCOPED_TRACE("text \"" + Escaped(text) + "\"");
+        ASSERT_EQ(ParseText(text), ReferenceParse(text, nullptr));
+        ASSERT_EQ(ParseText(text, JapaneseLikeLeadBytes()),
+                  ReferenceParse(text, JapaneseLikeLeadBytes()));
+    }
+}
+
+TEST(ShapeTextReferenceComparison, LargeSectionsAgree) {
+    // Enough points that shapes grow many times and sections reuse the
+    // previous size, shorter and longer ones mixed.
+    std::mt19937 random(7);
+    std::string text;
+    for (int section = 0; section < 40; ++section) {
+        text += "[s" + std::to_string(section) + "]\r\n";
+        int count = section % 5 == 0 ? 5000 : static_cast<int>(random() % 700);
+        for (int i = 0; i < count; ++i)
+            text += std::to_string(i) + "," + std::to_string(static_cast<int32_t>(random())) + "," +
+                    std::to_string(i % 360) + "\r\n";
+    }
+    EXPECT_EQ(ParseText(text), ReferenceParse(text, nullptr));
+}
+
+TEST(ShapeTextParser, ReplacesWhatTheArrayHeld) {
+    CShapeArray shapes;
+    shapes.SetSize(3);
+    shapes.ElementAt(0).m_name = "old";
+    shapes.ElementAt(1).m_visible = false;
+    const char text[] = "[new]\n1,2,3\n";
+    CShapeTextParser(nullptr).Parse(text, sizeof text - 1, shapes);
+    EXPECT_EQ(ToReference(shapes), Shapes({{"new", {{1, 2, 3}}}}));
+}
+
+}  // namespace

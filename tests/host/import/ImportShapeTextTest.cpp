@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "framework/core/AnsiCodePage.h"
+#include "framework/core/CFileException.h"
+#include "import/ImportShapeText.h"
+#include "tests/host/import/ShapeTextTestSupport.h"
+
+namespace {
+
+using Shapes = std::vector<ReferenceShape>;
+
+// A private folder for the test's files, removed afterwards.
+class ImportShapeTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvex-import-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        // The document's shapes before the import.
+        m_shapes.SetSize(2);
+        m_shapes.ElementAt(0).m_name = "kept";
+        CPoint3D p(1, 2, 3);
+        m_shapes.ElementAt(0).Add(p);
+        m_shapes.ElementAt(1).m_visible = false;
+    }
+    void TearDown() override {
+        for (const std::string& f : m_files) std::remove(f.c_str());
+        rmdir(m_folder.c_str());
+    }
+    std::string WriteFile(const char* name, const std::string& bytes) {
+        std::string path = m_folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        m_files.push_back(path);
+        return path;
+    }
+    Shapes Before() const { return {{"kept", {{1, 2, 3}}}, {"", {}, false}}; }
+
+    std::string m_folder;
+    std::vector<std::string> m_files;
+    CShapeArray m_shapes;
+};
+
+TEST_F(ImportShapeTextTest, ReadsTheFileIntoNewShapes) {
+    std::string path = WriteFile("plane.dat",
+                                 "[wing]\r\n0,0,0\r\n10,5,0\r\n20,0,0\r\n[tail]\r\n0,10,0\r\n0,20,0\r\n");
+    ImportShapeText(path.c_str(), m_shapes);
+    EXPECT_EQ(ToReference(m_shapes), Shapes({{"wing", {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}}},
+                                             {"tail", {{0, 10, 0}, {0, 20, 0}}}}));
+}
+
+TEST_F(ImportShapeTextTest, EmptyFileGivesOneEmptyVisibleShape) {
+    std::string path = WriteFile("empty.dat", "");
+    ImportShapeText(path.c_str(), m_shapes);
+    EXPECT_EQ(ToReference(m_shapes), Shapes({{"", {}, true}}));
+}
+
+TEST_F(ImportShapeTextTest, FileWithNulReadsUpToIt) {
+    std::string path = WriteFile("nul.dat", std::string("[a]\n1,2,3\n\0[b]\n4,5,6\n", 22));
+    ImportShapeText(path.c_str(), m_shapes);
+    EXPECT_EQ(ToReference(m_shapes), Shapes({{"a", {{1, 2, 3}}}}));
+}
+
+TEST_F(ImportShapeTextTest, MissingFileRaisesFileNotFoundAndKeepsTheShapes) {
+    std::string path = m_folder + "/missing.dat";
+    try {
+        ImportShapeText(path.c_str(), m_shapes);
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(std::string(e.m_strFileName), path);
+    }
+    EXPECT_EQ(ToReference(m_shapes), Before());
+}
+
+TEST_F(ImportShapeTextTest, FolderInsteadOfFileRaisesAndKeepsTheShapes) {
+    try {
+        ImportShapeText(m_folder.c_str(), m_shapes);
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_NE(e.m_cause, CFileException::none);
+        EXPECT_EQ(std::string(e.m_strFileName), m_folder);
+    }
+    EXPECT_EQ(ToReference(m_shapes), Before());
+}
+
+TEST_F(ImportShapeTextTest, UsesTheSystemCodePage) {
+    std::string path = WriteFile("dbcs.dat", "\x81,5,6,7\r\n");
+    ImportShapeText(path.c_str(), m_shapes);
+    EXPECT_EQ(ToReference(m_shapes), Shapes({{"", {{0, 5, 7}}}}));
+
+    AnsiOverrideLeadBytesForTesting(JapaneseLikeLeadBytes());
+    ImportShapeText(path.c_str(), m_shapes);
+    AnsiOverrideLeadBytesForTesting(nullptr);
+    EXPECT_EQ(ToReference(m_shapes), Shapes({{"", {{0, 6, 7}}}}));
+}
+
+}  // namespace
