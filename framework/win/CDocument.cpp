@@ -13,6 +13,82 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
+namespace {
+
+CString FullPathOf(const char* lpszPathName) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(lpszPathName, MAX_PATH, full, nullptr);
+    return (n > 0 && n < MAX_PATH) ? CString(full) : CString(lpszPathName);
+}
+
+[[noreturn]] void ThrowFileError(DWORD error, const char* lpszFileName) {
+    switch (error) {
+    // ReplaceFile's own codes: the target could not be moved aside or
+    // removed; it is still there, unchanged.
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        AfxThrowFileException(CFileException::accessDenied,
+                              static_cast<long>(error), lpszFileName);
+    default:
+        CFileException::ThrowOsError(static_cast<long>(error), lpszFileName);
+    }
+}
+
+// An existing target that we could not write (read-only, locked by another
+// program) fails the save before anything is written.
+void ThrowIfNotWritable(const CString& target) {
+    if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES) return;
+    CFile probe;
+    CFileException fe;
+    if (!probe.Open(target, CFile::modeReadWrite | CFile::shareExclusive,
+                    &fe))
+        throw fe;
+    probe.Close();
+}
+
+CString FolderOf(const CString& path) {
+    int slash = -1;
+    for (int i = 0; i < path.GetLength(); ++i)
+        if (path[i] == '\\' || path[i] == '/') slash = i;
+    return slash < 0 ? CString(".") : path.Left(slash + 1);
+}
+
+// A new, empty file with a unique name in the target's folder.
+bool CreateTempFileBeside(const CString& target, CString& temp,
+                          CFileException* pError) {
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(FolderOf(target), "kvx", 0, name)) {
+        long error = static_cast<long>(GetLastError());
+        pError->m_cause = CFileException::OsErrorToException(error);
+        pError->m_lOsError = error;
+        pError->m_strFileName = target;
+        return false;
+    }
+    temp = name;
+    return true;
+}
+
+// Puts the complete temporary file in the target's place in one step. An
+// existing target is replaced with ReplaceFile, which keeps its attributes.
+void MoveOverTarget(const CString& temp, const CString& target) {
+    DWORD attributes = GetFileAttributesA(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (!MoveFileExA(temp, target,
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            ThrowFileError(GetLastError(), target);
+        return;
+    }
+    if (!ReplaceFileA(target, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                      nullptr, nullptr))
+        ThrowFileError(GetLastError(), target);
+    // Not every system carries the attributes over; make sure they are.
+    if (GetFileAttributesA(target) != attributes)
+        SetFileAttributesA(target, attributes);
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
@@ -35,9 +111,7 @@ void CDocument::UpdateFrameCounts() {
 }
 
 void CDocument::SetPathName(const char* lpszPathName, BOOL bAddToMRU) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(lpszPathName, MAX_PATH, full, nullptr);
-    m_strPathName = (n > 0 && n < MAX_PATH) ? full : lpszPathName;
+    m_strPathName = FullPathOf(lpszPathName);
     char title[MAX_PATH];
     if (GetFileTitleA(m_strPathName, title, MAX_PATH) == 0)
         SetTitle(title);
@@ -76,10 +150,10 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
-    CFile file;
     CFileException fe;
-    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite,
-                   &fe)) {
+    CFile* pFile =
+        GetFile(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe);
+    if (!pFile) {
         ReportSaveLoadException(lpszPathName, &fe, FALSE,
                                 AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
@@ -87,12 +161,8 @@ BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
     DeleteContents();
     SetModifiedFlag(TRUE);  // dirty while loading: a failed load resets it
     try {
-        CArchive ar(&file, CArchive::load);
-        if (file.GetLength() != 0) Serialize(ar);
-        ar.Close();
-        file.Close();
+        ReadDocument(pFile);
     } catch (const CException& e) {
-        file.Abort();
         DeleteContents();
         ReportSaveLoadException(lpszPathName, &e, FALSE,
                                 AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -102,52 +172,132 @@ BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
     return TRUE;
 }
 
-BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
-    CFile file;
-    CFileException fe;
-    if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeReadWrite |
-                                     CFile::shareExclusive,
-                   &fe)) {
-        ReportSaveLoadException(lpszPathName, &fe, TRUE,
-                                AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
+// Reads the whole document from pFile and releases it, also when reading
+// fails. A file of zero bytes is not read at all.
+void CDocument::ReadDocument(CFile* pFile) {
     try {
-        CArchive ar(&file, CArchive::store);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (pFile->GetLength() != 0) {
+            CArchive ar(pFile, CArchive::load);
+            Serialize(ar);
+            ar.Close();
+        }
+    } catch (...) {
+        ReleaseFile(pFile, TRUE);
+        throw;
+    }
+    ReleaseFile(pFile, FALSE);
+}
+
+BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
+    CString target = FullPathOf(lpszPathName);
+    try {
+        SaveToTarget(target);
     } catch (const CException& e) {
-        file.Abort();
-        ReportSaveLoadException(lpszPathName, &e, TRUE,
-                                AFX_IDP_FAILED_TO_SAVE_DOC);
+        ReportSaveLoadException(target, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
+// The old file must never be lost to a failed save, so the document goes
+// into a temporary file first and replaces the target only once it is
+// complete on disk.
+void CDocument::SaveToTarget(const CString& target) {
+    ThrowIfNotWritable(target);
+    const UINT writeFlags =
+        CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive;
+    CString temp;
+    CFileException fe;
+    CFile* pFile = nullptr;
+    if (CreateTempFileBeside(target, temp, &fe)) {
+        pFile = GetFile(temp, writeFlags, &fe);
+        if (!pFile) ::DeleteFileA(temp);
+    }
+    if (!pFile) {
+        // A folder we may not create files in, while the file itself may be
+        // written: save in place. A full disk would only fail again, after
+        // the old file was truncated.
+        if (fe.m_cause == CFileException::diskFull ||
+            fe.m_cause == CFileException::directoryFull)
+            throw fe;
+        pFile = GetFile(target, writeFlags, &fe);
+        if (!pFile) throw fe;
+        WriteDocument(pFile);
+        return;
+    }
+    try {
+        WriteDocument(pFile);
+        MoveOverTarget(temp, target);
+    } catch (...) {
+        ::DeleteFileA(temp);
+        throw;
+    }
+}
+
+// Writes the document into the opened pFile, flushes it to disk and
+// releases it, also when writing fails.
+void CDocument::WriteDocument(CFile* pFile) {
+    try {
+        CArchive ar(pFile, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+        pFile->Flush();
+    } catch (...) {
+        ReleaseFile(pFile, TRUE);
+        throw;
+    }
+    ReleaseFile(pFile, FALSE);
+}
+
+CFile* CDocument::GetFile(const char* lpszFileName, UINT nOpenFlags,
+                          CFileException* pError) {
+    auto* pFile = new CFile;
+    if (!pFile->Open(lpszFileName, nOpenFlags, pError)) {
+        delete pFile;
+        return nullptr;
+    }
+    return pFile;
+}
+
+void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort) {
+    if (bAbort) {
+        pFile->Abort();
+    } else {
+        try {
+            pFile->Close();
+        } catch (...) {
+            delete pFile;
+            throw;
+        }
+    }
+    delete pFile;
+}
+
 void CDocument::ReportSaveLoadException(const char* lpszPathName,
                                         const CException* e, BOOL bSaving,
                                         UINT nIDPDefault) {
-    UINT prompt = nIDPDefault;
     CString text;
     if (auto* fe = dynamic_cast<const CFileException*>(e)) {
+        // The user knows the document's file, not the temporary one.
         CFileException named(*fe);
-        if (named.m_strFileName.IsEmpty()) named.m_strFileName = lpszPathName;
-        text = AfxExceptionMessage(named, prompt);
+        if (lpszPathName && *lpszPathName)
+            named.m_strFileName = FullPathOf(lpszPathName);
+        text = AfxExceptionMessage(named, nIDPDefault);
     } else if (!bSaving && dynamic_cast<const CArchiveException*>(e)) {
-        text = AfxExceptionMessage(*e, prompt);
+        text = AfxExceptionMessage(*e, nIDPDefault);
     } else {
-        AfxLoadString(prompt, text);
+        AfxLoadString(nIDPDefault, text);
     }
     AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 BOOL CDocument::SaveModified() {
     if (!IsModified()) return TRUE;
+    CString name = m_strTitle;
+    if (name.IsEmpty()) AfxLoadString(AFX_IDS_UNTITLED, name);
     CString prompt;
-    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, m_strTitle);
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION,
                           AFX_IDP_ASK_TO_SAVE)) {
     case IDCANCEL:

@@ -10,6 +10,7 @@
 class CArchive;
 class CDocTemplate;
 class CFile;
+class CFileException;
 class CFrameWnd;
 class CView;
 
@@ -46,9 +47,18 @@ public:
     virtual BOOL OnOpenDocument(const char* lpszPathName);
     virtual BOOL OnSaveDocument(const char* lpszPathName);
     virtual void OnCloseDocument();
+    // Shows the message for a failed load or save of lpszPathName; file
+    // errors always name that file.
     virtual void ReportSaveLoadException(const char* lpszPathName,
                                          const CException* e, BOOL bSaving,
                                          UINT nIDPDefault);
+
+    // The file the document is read from or written to: a new, opened CFile,
+    // or null with *pError filled. ReleaseFile closes it (or, with bAbort,
+    // abandons it without raising) and deletes it.
+    virtual CFile* GetFile(const char* lpszFileName, UINT nOpenFlags,
+                           CFileException* pError);
+    virtual void ReleaseFile(CFile* pFile, BOOL bAbort);
 
     // The save question: TRUE when the caller may go on (saved, not
     // wanted, or nothing to save), FALSE when the user cancelled or the
@@ -70,6 +80,13 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // Save: check the target can be written, write a temporary file beside
+    // it and move that over the target, or write in place when no
+    // temporary file can be made there. Raise on failure.
+    void SaveToTarget(const CString& target);
+    void WriteDocument(CFile* pFile);
+    void ReadDocument(CFile* pFile);
+
     CString m_strTitle;
     CString m_strPathName;
     BOOL m_bModified = FALSE;

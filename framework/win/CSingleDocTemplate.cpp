@@ -84,9 +84,11 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName,
                 pDoc->SetModifiedFlag(bWasModified);
             } else {
                 // The load began and failed: the old content is gone, so
-                // the document becomes a new, empty one.
+                // the document becomes a new, empty one, and its views
+                // must not go on showing what it held.
                 SetDefaultTitle(pDoc);
                 pDoc->OnNewDocument();
+                pDoc->UpdateAllViews(nullptr);
             }
             return nullptr;
         }
