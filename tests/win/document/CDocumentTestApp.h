@@ -1,0 +1,42 @@
+// The program's document, frame and view under an application object of the
+// test's own: every framework message box is recorded and answered from a
+// script instead of shown.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tests/win/document/CTestDoc.h"
+#include "framework/win/CWinApp.h"
+
+struct CRecordedBox {
+    std::string text;
+    UINT type;
+};
+
+class CDocumentTestApp : public CWinApp {
+public:
+    CDocumentTestApp();
+
+    // Initialises the framework, registers the template and makes the first
+    // (empty) document with its frame. Once; later calls do nothing but
+    // bring a closed frame back.
+    void Start();
+    int DoMessageBox(const char* lpszPrompt, UINT nType,
+                     UINT nIDPrompt) override;
+
+    CTestDoc* Doc() const;
+    // The main window's caption, "" when there is none.
+    std::string FrameTitle() const;
+    // Forgets the boxes, answers and armed failures; leaves an empty,
+    // unmodified, untitled document in a frame.
+    void Reset();
+
+    std::vector<CRecordedBox> m_boxes;
+    // Answers for the next boxes; a box with none left is answered IDCANCEL
+    // (IDOK for a box with only OK).
+    std::deque<int> m_answers;
+};
+
+CDocumentTestApp& TestApp();

@@ -1,0 +1,41 @@
+#include "tests/win/document/CTestDoc.h"
+
+#include <string.h>
+
+#include "framework/core/CFileException.h"
+#include "tests/win/document/CFailingFile.h"
+
+IMPLEMENT_DYNCREATE(CTestDoc, CKorvexDoc)
+
+long CTestDoc::s_failWriteAfter = -1;
+bool CTestDoc::s_refuseTempFiles = false;
+std::vector<std::string> CTestDoc::s_filesAsked;
+
+namespace {
+
+bool EndsWithTmp(const char* name) {
+    std::string s(name);
+    return s.size() >= 4 &&
+           _stricmp(s.substr(s.size() - 4).c_str(), ".tmp") == 0;
+}
+
+}  // namespace
+
+CFile* CTestDoc::GetFile(const char* lpszFileName, UINT nOpenFlags,
+                         CFileException* pError) {
+    s_filesAsked.push_back(lpszFileName);
+    if (s_refuseTempFiles && EndsWithTmp(lpszFileName)) {
+        pError->m_cause = CFileException::accessDenied;
+        pError->m_lOsError = ERROR_ACCESS_DENIED;
+        pError->m_strFileName = lpszFileName;
+        return nullptr;
+    }
+    if (s_failWriteAfter < 0)
+        return CKorvexDoc::GetFile(lpszFileName, nOpenFlags, pError);
+    auto* pFile = new CFailingFile(static_cast<UINT>(s_failWriteAfter));
+    if (!pFile->Open(lpszFileName, nOpenFlags, pError)) {
+        delete pFile;
+        return nullptr;
+    }
+    return pFile;
+}

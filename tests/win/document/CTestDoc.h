@@ -1,0 +1,24 @@
+// The program's document for the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "docview/CKorvexDoc.h"
+
+// The program's document; armed by a test, it hands the framework files
+// that fail the way a full disk or an unwritable folder would.
+class CTestDoc : public CKorvexDoc {
+    DECLARE_DYNCREATE(CTestDoc)
+public:
+    CFile* GetFile(const char* lpszFileName, UINT nOpenFlags,
+                   CFileException* pError) override;
+
+    // Writes fail with a full disk once this many bytes went out (-1: never).
+    static long s_failWriteAfter;
+    // Temporary files (*.tmp) can't be opened, as in a folder that takes no
+    // new files.
+    static bool s_refuseTempFiles;
+    // Every name GetFile was asked for, in order.
+    static std::vector<std::string> s_filesAsked;
+};
