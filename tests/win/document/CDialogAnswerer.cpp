@@ -24,6 +24,7 @@ bool IsDialogClass(HWND hwnd) {
 
 struct FindData {
     std::string title;
+    bool anyTitle;
     bool box;
     const std::vector<HWND>* skip;
     HWND found;
@@ -36,7 +37,8 @@ bool IsMessageBox(HWND hwnd) { return GetDlgItem(hwnd, 0xFFFF) != nullptr; }
 BOOL CALLBACK FindWindowOfThread(HWND hwnd, LPARAM lParam) {
     auto* data = reinterpret_cast<FindData*>(lParam);
     if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) ||
-        !IsDialogClass(hwnd) || TextOf(hwnd) != data->title ||
+        !IsDialogClass(hwnd) ||
+        (!data->anyTitle && TextOf(hwnd) != data->title) ||
         IsMessageBox(hwnd) != data->box)
         return TRUE;
     if (std::find(data->skip->begin(), data->skip->end(), hwnd) !=
@@ -44,6 +46,19 @@ BOOL CALLBACK FindWindowOfThread(HWND hwnd, LPARAM lParam) {
         return TRUE;
     data->found = hwnd;
     return FALSE;
+}
+
+BOOL CALLBACK DescribeWindowOfThread(HWND hwnd, LPARAM lParam) {
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    auto* out = reinterpret_cast<std::string*>(lParam);
+    *out += std::string(" [") + cls + " \"" + TextOf(hwnd) + "\"" +
+            (IsWindowEnabled(hwnd) ? "" : " disabled") +
+            (IsMessageBox(hwnd) ? " box: " + TextOf(GetDlgItem(hwnd, 0xFFFF))
+                                : "") +
+            "]";
+    return TRUE;
 }
 
 BOOL CALLBACK CancelDialogsOfThread(HWND hwnd, LPARAM) {
@@ -94,12 +109,13 @@ CDialogAnswerer::~CDialogAnswerer() {
 }
 
 void CDialogAnswerer::FileDialog(const char* title, const char* name) {
-    m_steps.push_back({false, title, name ? name : "", name == nullptr, 0,
-                       nullptr});
+    m_steps.push_back({false, title, false, name ? name : "", name == nullptr,
+                       0});
 }
 
 void CDialogAnswerer::Box(const char* title, int button) {
-    m_steps.push_back({true, title, "", false, button, nullptr});
+    m_steps.push_back({true, title ? title : "", title == nullptr, "", false,
+                       button});
 }
 
 void CALLBACK CDialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -117,7 +133,7 @@ void CDialogAnswerer::Poll() {
 }
 
 bool CDialogAnswerer::TryStep(Step& step) {
-    FindData data{step.title, step.box, &m_answered, nullptr};
+    FindData data{step.title, step.anyTitle, step.box, &m_answered, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindWindowOfThread,
                       reinterpret_cast<LPARAM>(&data));
     HWND dlg = data.found;
@@ -143,8 +159,11 @@ bool CDialogAnswerer::TryStep(Step& step) {
 }
 
 void CDialogAnswerer::GiveUp() {
-    m_failure = (m_steps.front().box ? "box " : "file dialog ") +
-                m_steps.front().title;
+    m_failure = (m_steps.front().box ? "no box " : "no file dialog ") +
+                (m_steps.front().anyTitle ? "(any title)" : m_steps.front().title) +
+                "; windows:";
+    EnumThreadWindows(GetCurrentThreadId(), DescribeWindowOfThread,
+                      reinterpret_cast<LPARAM>(&m_failure));
     m_steps.clear();
     EnumThreadWindows(GetCurrentThreadId(), CancelDialogsOfThread, 0);
 }

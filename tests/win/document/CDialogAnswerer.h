@@ -31,24 +31,25 @@ public:
     // The next file dialog titled title: type name into its file-name box
     // and press OK; with name null, press Cancel.
     void FileDialog(const char* title, const char* name);
-    // The next message box titled title raised by a dialog: press button
-    // (IDYES, IDNO, IDOK); its text is recorded.
+    // The next message box titled title (null: any title) raised by a
+    // dialog: press button (IDYES, IDNO, IDOK); its text is recorded.
     void Box(const char* title, int button);
 
     // Every step was taken.
-    bool Done() const { return m_steps.empty(); }
+    bool Done() const { return m_steps.empty() && m_failure.empty(); }
     std::vector<CSeenFileDialog> m_dialogs;
     std::vector<std::string> m_boxTexts;
-    std::string m_failure;  // the step given up on, if any
+    // The step given up on, with the windows that were up then.
+    std::string m_failure;
 
 private:
     struct Step {
         bool box;
         std::string title;
+        bool anyTitle;
         std::string name;
         bool cancel;
         int button;
-        HWND handled;  // the window this step answered (not to be re-used)
     };
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Poll();

@@ -7,7 +7,7 @@
 #include "framework/win/CSingleDocTemplate.h"
 #include "res/resource.h"
 
-CDocumentTestApp::CDocumentTestApp() : CWinApp(nullptr) {}
+CDocumentTestApp::CDocumentTestApp() = default;
 
 CDocumentTestApp& TestApp() {
     static CDocumentTestApp app;

@@ -1,6 +1,6 @@
-// The program's document, frame and view under an application object of the
-// test's own: every framework message box is recorded and answered from a
-// script instead of shown.
+// The program's application object, with its commands, document, frame and
+// view, started by the test instead of the entry point: every framework
+// message box is recorded and answered from a script instead of shown.
 #pragma once
 
 #include <deque>
@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "tests/win/document/CTestDoc.h"
-#include "framework/win/CWinApp.h"
+#include "app/CKorvexApp.h"
 
 struct CRecordedBox {
     std::string text;
     UINT type;
 };
 
-class CDocumentTestApp : public CWinApp {
+class CDocumentTestApp : public CKorvexApp {
 public:
     CDocumentTestApp();
 
