@@ -60,8 +60,10 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd*) {
     // On failure the frame has already deleted itself with its window.
     if (!pFrame->LoadFrame(m_nIDResource,
                            WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr,
-                           &context))
+                           &context)) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
         return nullptr;
+    }
     return pFrame;
 }
 
