@@ -1,6 +1,7 @@
 #include "docview/CKorvexView.h"
 
 #include "docview/CKorvexDoc.h"
+#include "docview/CVisibleStatusDialog.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CFileDialog.h"
@@ -11,6 +12,7 @@ IMPLEMENT_DYNCREATE(CKorvexView, CView)
 
 BEGIN_MESSAGE_MAP(CKorvexView, CView)
     ON_COMMAND(ID_FILE_IMPORT, OnFileImport)
+    ON_COMMAND(ID_VIEW_SHAPES, OnViewShapes)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -62,4 +64,12 @@ void CKorvexView::OnFileImport() {
     ImportShapeText(dlg.GetPathName(), pDoc->m_shapes);
     pDoc->SetModifiedFlag(TRUE);
     pDoc->UpdateAllViews(nullptr, 0, nullptr);
+}
+
+// Hides and shows shapes. The dialog sets the visible flags in place; the
+// document's modified flag stays as it was.
+void CKorvexView::OnViewShapes() {
+    CKorvexDoc* pDoc = GetDocument();
+    CVisibleStatusDialog dlg(&pDoc->m_shapes);
+    if (dlg.DoModal() == IDOK) pDoc->UpdateAllViews(nullptr, 0, nullptr);
 }

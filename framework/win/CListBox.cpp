@@ -1,0 +1,126 @@
+#include "framework/win/CListBox.h"
+
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                      UINT nID) {
+    return CreateEx(0, "LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+int CListBox::GetCount() const { return (int)SendMessage(LB_GETCOUNT); }
+
+int CListBox::AddString(const char* lpszItem) {
+    return (int)SendMessage(LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(lpszItem));
+}
+
+int CListBox::InsertString(int nIndex, const char* lpszItem) {
+    return (int)SendMessage(LB_INSERTSTRING, (WPARAM)nIndex,
+                            reinterpret_cast<LPARAM>(lpszItem));
+}
+
+int CListBox::DeleteString(UINT nIndex) {
+    return (int)SendMessage(LB_DELETESTRING, nIndex);
+}
+
+void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
+
+int CListBox::GetText(int nIndex, CString& rString) const {
+    int length = GetTextLen(nIndex);
+    if (length < 0) {
+        rString.Empty();
+        return length;
+    }
+    char* buffer = rString.GetBufferSetLength(length);
+    int copied = (int)SendMessage(LB_GETTEXT, (WPARAM)nIndex,
+                                  reinterpret_cast<LPARAM>(buffer));
+    rString.ReleaseBuffer(copied < 0 ? 0 : copied);
+    return copied;
+}
+
+int CListBox::GetTextLen(int nIndex) const {
+    return (int)SendMessage(LB_GETTEXTLEN, (WPARAM)nIndex);
+}
+
+DWORD_PTR CListBox::GetItemData(int nIndex) const {
+    return (DWORD_PTR)SendMessage(LB_GETITEMDATA, (WPARAM)nIndex);
+}
+
+int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    return (int)SendMessage(LB_SETITEMDATA, (WPARAM)nIndex,
+                            (LPARAM)dwItemData);
+}
+
+int CListBox::GetItemRect(int nIndex, RECT* lpRect) const {
+    return (int)SendMessage(LB_GETITEMRECT, (WPARAM)nIndex,
+                            reinterpret_cast<LPARAM>(lpRect));
+}
+
+int CListBox::GetItemHeight(int nIndex) const {
+    return (int)SendMessage(LB_GETITEMHEIGHT, (WPARAM)nIndex);
+}
+
+int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
+    return (int)SendMessage(LB_SETITEMHEIGHT, (WPARAM)nIndex,
+                            MAKELPARAM(cyItemHeight, 0));
+}
+
+int CListBox::FindStringExact(int nStartAfter, const char* lpszFind) const {
+    return (int)SendMessage(LB_FINDSTRINGEXACT, (WPARAM)nStartAfter,
+                            reinterpret_cast<LPARAM>(lpszFind));
+}
+
+int CListBox::GetCurSel() const { return (int)SendMessage(LB_GETCURSEL); }
+
+int CListBox::SetCurSel(int nSelect) {
+    return (int)SendMessage(LB_SETCURSEL, (WPARAM)nSelect);
+}
+
+int CListBox::GetCaretIndex() const {
+    return (int)SendMessage(LB_GETCARETINDEX);
+}
+
+int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) {
+    return (int)SendMessage(LB_SETCARETINDEX, (WPARAM)nIndex,
+                            MAKELPARAM(bScroll, 0));
+}
+
+int CListBox::GetTopIndex() const { return (int)SendMessage(LB_GETTOPINDEX); }
+
+int CListBox::ItemFromPoint(POINT pt, BOOL& bOutside) const {
+    DWORD result = (DWORD)SendMessage(LB_ITEMFROMPOINT, 0,
+                                      MAKELPARAM(pt.x, pt.y));
+    bOutside = HIWORD(result) != 0;
+    return LOWORD(result);
+}
+
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+
+void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+
+BOOL CListBox::OnChildNotify(UINT message, WPARAM, LPARAM lParam,
+                             LRESULT* pResult) {
+    switch (message) {
+    case WM_DRAWITEM:
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        *pResult = TRUE;
+        return TRUE;
+    case WM_MEASUREITEM:
+        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        *pResult = TRUE;
+        return TRUE;
+    case WM_COMPAREITEM:
+        *pResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+        return TRUE;
+    case WM_DELETEITEM:
+        DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+        *pResult = TRUE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,53 @@
+// The system list box. Owner-drawn lists reach DrawItem, MeasureItem,
+// CompareItem and DeleteItem through the messages their parent reflects
+// back to them (OnChildNotify).
+#pragma once
+
+#include "framework/win/CWnd.h"
+
+class CListBox : public CWnd {
+    DECLARE_DYNAMIC(CListBox)
+public:
+    CListBox() = default;
+    ~CListBox() override = default;
+
+    // A list box child of pParentWnd; dwStyle is taken as given.
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                        UINT nID);
+
+    // Items, addressed by position from 0. The results are the system's:
+    // LB_ERR (-1) for a bad position, LB_ERRSPACE (-2) when memory runs out.
+    int GetCount() const;
+    int AddString(const char* lpszItem);
+    int InsertString(int nIndex, const char* lpszItem);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int GetText(int nIndex, CString& rString) const;
+    int GetTextLen(int nIndex) const;
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int GetItemRect(int nIndex, RECT* lpRect) const;
+    int GetItemHeight(int nIndex) const;
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    int FindStringExact(int nStartAfter, const char* lpszFind) const;
+
+    // Selection and the focus (caret) item.
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    int GetCaretIndex() const;
+    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
+    int GetTopIndex() const;
+    // The item nearest to pt (client coordinates); bOutside is set when pt
+    // lies outside every item.
+    int ItemFromPoint(POINT pt, BOOL& bOutside) const;
+
+    // Owner drawing.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
+    virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT* pResult) override;
+};

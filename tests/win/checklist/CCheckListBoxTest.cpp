@@ -1,0 +1,385 @@
+// The check-list box on the real system list box (run under Wine): sorted
+// insertion with the check state and item data kept with each item, the
+// item height asked for while the list is created, the space bar and clicks
+// on the check box, and what it draws.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/win/CCheckListBox.h"
+
+namespace {
+
+const DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP |
+                         LBS_HASSTRINGS | LBS_OWNERDRAWFIXED | LBS_SORT;
+
+// Delivers what the system queues for a key press: down, the character
+// (if any), up.
+void PressKey(HWND hwnd, UINT vk, char ch) {
+    PostMessageA(hwnd, WM_KEYDOWN, vk, 1);
+    if (ch) PostMessageA(hwnd, WM_CHAR, (WPARAM)(unsigned char)ch, 1);
+    PostMessageA(hwnd, WM_KEYUP, vk, 0xC0000001);
+}
+
+void ClickAt(HWND hwnd, POINT pt) {
+    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+POINT Centre(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int FontHeight(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return tm.tmHeight;
+}
+
+struct Item {
+    std::string text;
+    int check;
+    DWORD_PTR data;
+    bool operator==(const Item& o) const {
+        return text == o.text && check == o.check && data == o.data;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Item& item) {
+    return os << "{\"" << item.text << "\", " << item.check << ", "
+              << item.data << "}";
+}
+
+class CCheckListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RECT frame = {40, 40, 440, 360};
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "check list host",
+                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame,
+                                      nullptr, 0));
+        // 121 pixels high: no whole number of items of any likely height.
+        RECT list = {10, 10, 210, 131};
+        ASSERT_TRUE(m_list.Create(kListStyle, list, &m_parent, 200));
+        Pump();
+    }
+    void TearDown() override {
+        m_list.DestroyWindow();
+        m_parent.DestroyWindow();
+        Pump();
+    }
+
+    std::vector<Item> Items() {
+        std::vector<Item> items;
+        for (int i = 0; i < m_list.GetCount(); ++i) {
+            CString text;
+            m_list.GetText(i, text);
+            items.push_back({text.GetString(), m_list.GetCheck(i),
+                             m_list.GetItemData(i)});
+        }
+        return items;
+    }
+    int Add(const char* text, int check, DWORD_PTR data) {
+        int p = m_list.AddString(text);
+        m_list.SetCheck(p, check);
+        m_list.SetItemData(p, data);
+        return p;
+    }
+    POINT BoxCentre(int index) {
+        RECT box;
+        EXPECT_TRUE(m_list.GetCheckBoxRect(index, &box));
+        return Centre(box);
+    }
+
+    CWnd m_parent;
+    CCheckListBox m_list;
+};
+
+TEST_F(CCheckListBoxTest, SortedInsertionKeepsCheckAndDataWithEachItem) {
+    struct Add {
+        const char* text;
+        int check;
+        DWORD_PTR data;
+    };
+    // Each later insertion shifts some of the earlier items down.
+    const Add adds[] = {{"delta", 1, 40}, {"Bravo", 0, 20}, {"alpha", 1, 10},
+                        {"charlie", 0, 30}, {"", 1, 50}, {"ALPHA2", 0, 11}};
+    for (const Add& a : adds) {
+        int p = this->Add(a.text, a.check, a.data);
+        ASSERT_GE(p, 0) << a.text;
+        CString at;
+        m_list.GetText(p, at);
+        EXPECT_STREQ(at.GetString(), a.text) << "AddString's position";
+    }
+    const std::vector<Item> expected = {
+        {"", 1, 50},       {"alpha", 1, 10},  {"ALPHA2", 0, 11},
+        {"Bravo", 0, 20},  {"charlie", 0, 30}, {"delta", 1, 40}};
+    EXPECT_EQ(Items(), expected);
+}
+
+TEST_F(CCheckListBoxTest, ItemDataMessagesReachTheCallersData) {
+    Add("b", 1, 7);
+    Add("a", 0, 3);
+    // Another program (or the system) asking the window directly sees the
+    // caller's item data, not the list's own record.
+    EXPECT_EQ(SendMessageA(m_list, LB_GETITEMDATA, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(m_list, LB_GETITEMDATA, 1, 0), 7);
+    EXPECT_EQ(SendMessageA(m_list, LB_SETITEMDATA, 1, 99), 0);
+    EXPECT_EQ(m_list.GetItemData(1), 99u);
+    EXPECT_EQ(m_list.GetCheck(1), 1) << "setting the data keeps the tick";
+    // -1: every item.
+    EXPECT_EQ(m_list.SetItemData(-1, 5), 0);
+    EXPECT_EQ(m_list.GetItemData(0), 5u);
+    EXPECT_EQ(m_list.GetItemData(1), 5u);
+    // Bad positions.
+    EXPECT_EQ(m_list.SetItemData(2, 1), LB_ERR);
+    EXPECT_EQ(SendMessageA(m_list, LB_GETITEMDATA, 2, 0), LB_ERR);
+    EXPECT_EQ(m_list.SetCheck(2, 1), LB_ERR);
+    EXPECT_EQ(m_list.SetCheck(-1, 1), LB_ERR);
+    EXPECT_EQ(m_list.GetCheck(2), 0);
+}
+
+TEST_F(CCheckListBoxTest, DeletedItemsTakeTheirStateWithThem) {
+    Add("a", 1, 1);
+    Add("b", 0, 2);
+    Add("c", 1, 3);
+    ASSERT_EQ(m_list.DeleteString(0), 2);
+    EXPECT_EQ(Items(), (std::vector<Item>{{"b", 0, 2}, {"c", 1, 3}}));
+    m_list.ResetContent();
+    EXPECT_EQ(m_list.GetCount(), 0);
+    // New items start clear, with no data, wherever they land.
+    m_list.AddString("z");
+    m_list.AddString("y");
+    EXPECT_EQ(Items(), (std::vector<Item>{{"y", 0, 0}, {"z", 0, 0}}));
+    // Strings added by message, not through the class, get a state too.
+    SendMessageA(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    EXPECT_EQ(m_list.SetCheck(0, 1), 0);
+    EXPECT_EQ(Items(),
+              (std::vector<Item>{{"x", 1, 0}, {"y", 0, 0}, {"z", 0, 0}}));
+}
+
+TEST_F(CCheckListBoxTest, ItemHeightIsAskedForWhileTheListIsCreated) {
+    // No font is given: the list keeps its own default.
+    EXPECT_EQ(SendMessageA(m_list, WM_GETFONT, 0, 0), 0);
+    const int expected = std::max(FontHeight(m_list),
+                                  CCheckListBox::kBoxSize + 2);
+    EXPECT_EQ(m_list.GetItemHeight(0), expected);
+    // The list rounded its height down to whole items of that height, so
+    // the answer came before it sized itself.
+    RECT client;
+    m_list.GetClientRect(&client);
+    EXPECT_GT(client.bottom, 0);
+    EXPECT_EQ(client.bottom % expected, 0) << "client height " << client.bottom;
+}
+
+// A parent outside the framework does not pass WM_MEASUREITEM on; the list
+// still gets room for its check boxes.
+TEST(CCheckListBoxPlainParent, ItemHeightFitsTheCheckBox) {
+    HWND plain = CreateWindowExA(0, "STATIC", "plain parent",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                 300, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(plain, nullptr);
+    CWnd* parent = CWnd::FromHandle(plain);
+    {
+        CCheckListBox list;
+        RECT r = {0, 0, 200, 200};
+        ASSERT_TRUE(list.Create(kListStyle, r, parent, 201));
+        EXPECT_EQ(list.GetItemHeight(0),
+                  std::max(FontHeight(list), CCheckListBox::kBoxSize + 2));
+        list.AddString("a");
+        list.SetCheck(0, 1);
+        EXPECT_EQ(list.GetCheck(0), 1);
+    }
+    DestroyWindow(plain);
+    CWnd::DeleteTempMap();
+    Pump();
+}
+
+TEST_F(CCheckListBoxTest, SpaceTogglesTheFocusedItemOnly) {
+    Add(" spaced", 0, 0);
+    Add("b", 1, 1);
+    Add("c", 0, 2);
+    m_list.SetFocus();
+    m_list.SetCurSel(1);
+    Pump();
+    ASSERT_EQ(m_list.GetCaretIndex(), 1);
+
+    PressKey(m_list, VK_SPACE, ' ');
+    Pump();
+    EXPECT_EQ(m_list.GetCheck(1), 0);
+    EXPECT_EQ(m_list.GetCheck(0), 0);
+    EXPECT_EQ(m_list.GetCheck(2), 0);
+    // The space is not a search for " spaced": the focus stays.
+    EXPECT_EQ(m_list.GetCaretIndex(), 1);
+    EXPECT_EQ(m_list.GetCurSel(), 1);
+
+    PressKey(m_list, VK_SPACE, ' ');
+    Pump();
+    EXPECT_EQ(m_list.GetCheck(1), 1);
+
+    PressKey(m_list, VK_DOWN, 0);
+    PressKey(m_list, VK_SPACE, ' ');
+    Pump();
+    EXPECT_EQ(m_list.GetCaretIndex(), 2);
+    EXPECT_EQ(m_list.GetCheck(2), 1);
+    EXPECT_EQ(m_list.GetCheck(1), 1);
+}
+
+TEST_F(CCheckListBoxTest, SpaceOnAnEmptyListDoesNothing) {
+    m_list.SetFocus();
+    PressKey(m_list, VK_SPACE, ' ');
+    Pump();
+    EXPECT_EQ(m_list.GetCount(), 0);
+    EXPECT_EQ(m_list.GetCheck(0), 0);
+}
+
+TEST_F(CCheckListBoxTest, ClickOnTheCheckBoxTogglesAndSelects) {
+    Add("a", 0, 0);
+    Add("b", 1, 1);
+    Add("c", 0, 2);
+
+    ClickAt(m_list, BoxCentre(2));
+    Pump();
+    EXPECT_EQ(m_list.GetCheck(2), 1);
+    EXPECT_EQ(m_list.GetCurSel(), 2);
+
+    ClickAt(m_list, BoxCentre(1));
+    Pump();
+    EXPECT_EQ(m_list.GetCheck(1), 0);
+
+    ClickAt(m_list, BoxCentre(2));
+    Pump();
+    EXPECT_EQ(m_list.GetCheck(2), 0);
+    EXPECT_EQ(m_list.GetCheck(0), 0) << "other items keep theirs";
+}
+
+TEST_F(CCheckListBoxTest, ClickOnTheTextSelectsWithoutToggling) {
+    Add("a", 0, 0);
+    Add("b", 1, 1);
+    RECT item;
+    ASSERT_NE(m_list.GetItemRect(1, &item), LB_ERR);
+    ClickAt(m_list, {item.right - 20, (item.top + item.bottom) / 2});
+    // Below the last item: nothing to toggle.
+    RECT client;
+    m_list.GetClientRect(&client);
+    ClickAt(m_list, {5, client.bottom - 2});
+    Pump();
+    EXPECT_EQ(m_list.GetCheck(0), 0);
+    EXPECT_EQ(m_list.GetCheck(1), 1);
+}
+
+// What the list draws, rendered into a bitmap of its client area.
+class CCheckListBoxDrawingTest : public CCheckListBoxTest {
+protected:
+    struct Picture {
+        HDC dc;
+        HBITMAP bitmap;
+        HGDIOBJ old;
+    };
+
+    Picture Render() {
+        RECT client;
+        m_list.GetClientRect(&client);
+        HDC screen = GetDC(m_list);
+        Picture pic;
+        pic.dc = CreateCompatibleDC(screen);
+        pic.bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ReleaseDC(m_list, screen);
+        pic.old = SelectObject(pic.dc, pic.bitmap);
+        FillRect(pic.dc, &client, (HBRUSH)GetStockObject(GRAY_BRUSH));
+        SendMessageA(m_list, WM_PRINTCLIENT, (WPARAM)pic.dc, PRF_CLIENT);
+        return pic;
+    }
+    static void Free(Picture& pic) {
+        SelectObject(pic.dc, pic.old);
+        DeleteObject(pic.bitmap);
+        DeleteDC(pic.dc);
+    }
+    static int Count(HDC dc, const RECT& r, bool (*pred)(COLORREF)) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (pred(GetPixel(dc, x, y))) ++n;
+        return n;
+    }
+    static bool Dark(COLORREF c) {
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+    }
+    RECT Inside(int index) {
+        RECT box;
+        EXPECT_TRUE(m_list.GetCheckBoxRect(index, &box));
+        InflateRect(&box, -3, -3);  // inside the box's frame
+        return box;
+    }
+    RECT TextArea(int index) {
+        RECT item, box;
+        m_list.GetItemRect(index, &item);
+        m_list.GetCheckBoxRect(index, &box);
+        item.left = box.right + CCheckListBox::kBoxMargin;
+        return item;
+    }
+};
+
+TEST_F(CCheckListBoxDrawingTest, TicksAndTextAreDrawnPerItem) {
+    Add("ticked", 1, 0);
+    Add("unticked", 0, 1);
+    Add("", 1, 2);  // sorts first
+    Picture pic = Render();
+    // Item 0 is the empty name: a tick and no text.
+    EXPECT_GT(Count(pic.dc, Inside(0), Dark), 4) << "tick of the empty name";
+    EXPECT_EQ(Count(pic.dc, TextArea(0), Dark), 0);
+    EXPECT_GT(Count(pic.dc, Inside(1), Dark), 4) << "tick of \"ticked\"";
+    EXPECT_GT(Count(pic.dc, TextArea(1), Dark), 10) << "text of \"ticked\"";
+    EXPECT_EQ(Count(pic.dc, Inside(2), Dark), 0) << "\"unticked\" box";
+    EXPECT_GT(Count(pic.dc, TextArea(2), Dark), 10);
+    // Nothing of the gray under the picture is left in an item.
+    RECT item;
+    m_list.GetItemRect(1, &item);
+    EXPECT_EQ(Count(pic.dc, item,
+                    [](COLORREF c) { return c == RGB(128, 128, 128); }),
+              0);
+    Free(pic);
+
+    m_list.SetCheck(1, 0);
+    m_list.SetCheck(2, 1);
+    pic = Render();
+    EXPECT_EQ(Count(pic.dc, Inside(1), Dark), 0);
+    EXPECT_GT(Count(pic.dc, Inside(2), Dark), 4);
+    Free(pic);
+}
+
+TEST_F(CCheckListBoxDrawingTest, TheSelectedItemsTextIsHighlighted) {
+    Add("a", 0, 0);
+    Add("b", 0, 1);
+    m_list.SetCurSel(1);
+    Picture pic = Render();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    auto isHighlight = [](COLORREF c) {
+        return c == GetSysColor(COLOR_HIGHLIGHT);
+    };
+    ASSERT_NE(highlight, GetSysColor(COLOR_WINDOW));
+    RECT text = TextArea(1);
+    int area = (text.right - text.left) * (text.bottom - text.top);
+    EXPECT_GT(Count(pic.dc, text, isHighlight), area / 2);
+    EXPECT_EQ(Count(pic.dc, TextArea(0), isHighlight), 0);
+    // The check box column stays in the window colour.
+    RECT box;
+    m_list.GetCheckBoxRect(1, &box);
+    EXPECT_EQ(Count(pic.dc, box, isHighlight), 0);
+    Free(pic);
+}
+
+}  // namespace
