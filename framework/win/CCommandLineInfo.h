@@ -2,6 +2,8 @@
 // document, and the printer for "/pt".
 #pragma once
 
+#include <vector>
+
 #include "framework/core/CString.h"
 
 class CCommandLineInfo {
@@ -23,6 +25,12 @@ public:
     // plain argument; bLast after the last one.
     virtual void ParseParam(const char* pszParam, bool bFlag, bool bLast);
 
+    // Splits a command line (without the program's name) into arguments the
+    // way the C runtime of Windows does: blanks separate, double quotes
+    // group, "" inside quotes is a quote, backslashes escape a quote only
+    // when they stand right before it.
+    static std::vector<CString> SplitArguments(const char* lpszCmdLine);
+
     bool m_bShowSplash = true;
     bool m_bRunEmbedded = false;
     bool m_bRunAutomated = false;
@@ -35,4 +43,6 @@ public:
 private:
     void ParseSwitch(const char* pszParam);
     void ParsePlain(const char* pszParam);
+    // Set once "pt" was read: later plain arguments name the printer.
+    bool m_bPrinterFollows = false;
 };

@@ -1,6 +1,7 @@
 #include "framework/win/CRecentFileList.h"
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CCmdUI.h"
@@ -36,6 +37,14 @@ void CRecentFileList::Remove(int nIndex) {
     m_arrNames[m_nSize - 1].Empty();
 }
 
+int CRecentFileList::Find(const char* lpszPathName) const {
+    for (int i = 0; i < m_nSize; ++i)
+        if (!m_arrNames[i].IsEmpty() &&
+            m_arrNames[i].CompareNoCase(lpszPathName) == 0)
+            return i;
+    return -1;
+}
+
 void CRecentFileList::ReadList() {
     CWinApp* app = AfxGetApp();
     int next = 0;
@@ -59,28 +68,36 @@ void CRecentFileList::WriteList() {
     }
 }
 
-// Shortens a path to nMaxLength characters by putting "..." in place of
-// directories after the root, keeping as many trailing ones as fit; never
-// shorter than the file name when bAtLeastName.
+// The file's title as the shell shows it (the document's title too).
+static CString FileTitle(const CString& path) {
+    char title[MAX_PATH];
+    if (GetFileTitleA(path, title, MAX_PATH) == 0) return CString(title);
+    return path.Mid(path.ReverseFind('\\') + 1);
+}
+
+// Shortens a full path to nMaxLength characters: the root ("C:\" or
+// "\\server\share\"), "...", and as many of the last directories as fit
+// before the file name. When not even the name fits that way, the title
+// alone (bAtLeastName) or nothing.
 static CString AbbreviatePath(const CString& path, int nMaxLength,
                               BOOL bAtLeastName) {
     if (path.GetLength() <= nMaxLength) return path;
     int nameStart = path.ReverseFind('\\') + 1;
-    CString name = path.Mid(nameStart);
     int rootEnd = path.Find('\\');
-    if (path.Left(2) == "\\\\") {  // \\server\share\...
+    if (path.Left(2) == "\\\\") {
         rootEnd = path.Find('\\', 2);
         if (rootEnd >= 0) rootEnd = path.Find('\\', rootEnd + 1);
     }
-    if (rootEnd < 0 || rootEnd + 1 >= nameStart)
-        return bAtLeastName || name.GetLength() <= nMaxLength ? name : CString();
-    CString root = path.Left(rootEnd + 1);
-    for (int cut = path.Find('\\', rootEnd + 1); cut >= 0 && cut < nameStart;
-         cut = path.Find('\\', cut + 1)) {
-        CString candidate = root + "..." + path.Mid(cut);
-        if (candidate.GetLength() <= nMaxLength) return candidate;
+    if (rootEnd >= 0 && rootEnd + 1 < nameStart) {
+        CString root = path.Left(rootEnd + 1);
+        for (int cut = path.Find('\\', rootEnd + 1); cut >= 0 && cut < nameStart;
+             cut = path.Find('\\', cut + 1)) {
+            CString candidate = root + "..." + path.Mid(cut);
+            if (candidate.GetLength() <= nMaxLength) return candidate;
+        }
     }
-    return bAtLeastName || name.GetLength() <= nMaxLength ? name : CString();
+    CString title = FileTitle(path);
+    return bAtLeastName || title.GetLength() <= nMaxLength ? title : CString();
 }
 
 BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex,
@@ -92,8 +109,8 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex,
     CString dir = path.Left(nameStart);
     CString cur(lpszCurDir, nCurDir);
     if (!cur.IsEmpty() && cur[cur.GetLength() - 1] != '\\') cur += '\\';
-    if (dir.CompareNoCase(cur) == 0)
-        strName = path.Mid(nameStart);
+    if (!cur.IsEmpty() && dir.CompareNoCase(cur) == 0)
+        strName = FileTitle(path);
     else
         strName = AbbreviatePath(path, m_nMaxDisplayLength, bAtLeastName);
     return TRUE;
@@ -102,25 +119,15 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex,
 void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
     HMENU menu = pCmdUI->m_pMenu;
     if (!menu) return;
-    char placeholder[128] = "";
-    GetMenuStringA(menu, pCmdUI->m_nIndex, placeholder, sizeof placeholder,
-                   MF_BYPOSITION);
-    static CString s_placeholder;
-    bool empty = true;
-    for (const CString& name : m_arrNames) empty = empty && name.IsEmpty();
-    if (s_placeholder.IsEmpty() && placeholder[0] && placeholder[0] != '&')
-        s_placeholder = placeholder;
-
+    if (!m_bPlaceholderKnown) {
+        char text[256] = "";
+        GetMenuStringA(menu, pCmdUI->m_nIndex, text, sizeof text, MF_BYPOSITION);
+        m_strPlaceholder = text;
+        m_bPlaceholderKnown = true;
+    }
     for (int i = 0; i < m_nSize; ++i)
         DeleteMenu(menu, m_nStart + i, MF_BYCOMMAND);
 
-    if (empty) {
-        InsertMenuA(menu, pCmdUI->m_nIndex, MF_BYPOSITION | MF_STRING | MF_GRAYED,
-                    m_nStart, s_placeholder);
-        pCmdUI->m_nIndexMax = GetMenuItemCount(menu);
-        pCmdUI->m_bEnableChanged = TRUE;
-        return;
-    }
     char cur[MAX_PATH] = "";
     int nCur = static_cast<int>(GetCurrentDirectoryA(MAX_PATH, cur));
     if (nCur >= MAX_PATH) nCur = 0;
@@ -135,6 +142,9 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
         InsertMenuA(menu, position++, MF_BYPOSITION | MF_STRING, m_nStart + i,
                     text);
     }
+    if (position == pCmdUI->m_nIndex)  // empty: the grayed placeholder
+        InsertMenuA(menu, position++, MF_BYPOSITION | MF_STRING | MF_GRAYED,
+                    m_nStart, m_strPlaceholder);
     pCmdUI->m_nIndex = position - 1;
     pCmdUI->m_nIndexMax = GetMenuItemCount(menu);
     pCmdUI->m_bEnableChanged = TRUE;

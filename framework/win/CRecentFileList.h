@@ -24,7 +24,10 @@ public:
     // Puts the path first; a path already listed moves up; the last entry
     // drops out when the list is full.
     virtual void Add(const char* lpszPathName);
+    // Removes entry nIndex (nothing when out of range); later ones move up.
     virtual void Remove(int nIndex);
+    // The index of a path in the list (compared without case), or -1.
+    int Find(const char* lpszPathName) const;
     virtual void ReadList();
     virtual void WriteList();
     // The menu text of entry nIndex, without its "&n " prefix; FALSE for an
@@ -32,7 +35,8 @@ public:
     virtual BOOL GetDisplayName(CString& strName, int nIndex,
                                 const char* lpszCurDir, int nCurDir,
                                 BOOL bAtLeastName = TRUE) const;
-    // Replaces the placeholder item (pCmdUI) by one item per entry.
+    // Replaces the placeholder item (pCmdUI) by one item per entry, "&1 "
+    // onward; with an empty list the placeholder comes back, grayed.
     virtual void UpdateMenu(CCmdUI* pCmdUI);
 
 protected:
@@ -42,4 +46,8 @@ protected:
     UINT m_nStart;
     int m_nSize;
     int m_nMaxDisplayLength;
+    // The menu's own text for the first entry's item, shown while the
+    // list is empty; taken from the menu the first time it is updated.
+    CString m_strPlaceholder;
+    bool m_bPlaceholderKnown = false;
 };

@@ -1,6 +1,7 @@
 #include "framework/win/CWinApp.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/AfxMessages.h"
@@ -140,7 +141,8 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 
 int CWinApp::ExitInstance() {
     if (!m_bProfileUnregistered) SaveStdProfileSettings();
-    return static_cast<int>(m_msgCur.wParam);
+    if (m_msgCur.message == WM_QUIT) return static_cast<int>(m_msgCur.wParam);
+    return m_nStartExitCode;
 }
 
 // ---- documents ------------------------------------------------------------
@@ -195,7 +197,29 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
     if (index < 0 || index >= m_recentFiles->GetSize()) return FALSE;
     CString path = (*m_recentFiles)[index];
     if (path.IsEmpty()) return FALSE;
-    if (!OpenDocumentFile(path)) m_recentFiles->Remove(index);
+    if (OpenDocumentFile(path) || OpenWasCancelled(path)) return TRUE;
+    // The save question may have saved the old document under a new name,
+    // which moved the entries: remove this path, wherever it is now.
+    m_recentFiles->Remove(m_recentFiles->Find(path));
+    return TRUE;
+}
+
+// After OpenDocumentFile(path) returned null: TRUE when the open never
+// began because the save question was cancelled (or its save failed), so
+// the entry stays. A failed open leaves the document unmodified (its load
+// began and the document was reset) or failed on a file that can't be
+// read; a cancelled question leaves the modified document as it was.
+BOOL CWinApp::OpenWasCancelled(const char* lpszPathName) {
+    if (!m_pDocManager) return FALSE;
+    bool modified = false;
+    for (const auto& t : m_pDocManager->Templates())
+        if (CDocument* pDoc = t->GetOnlyDocument())
+            modified = modified || pDoc->IsModified();
+    if (!modified) return FALSE;
+    HANDLE file = CreateFileA(lpszPathName, GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    CloseHandle(file);
     return TRUE;
 }
 
@@ -207,25 +231,148 @@ BOOL CWinApp::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
 // ---- command line ----------------------------------------------------------
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
-    for (int i = 1; i < __argc; ++i) {
-        const char* param = __argv[i];
+    std::vector<CString> args = CCommandLineInfo::SplitArguments(m_lpCmdLine);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const char* param = args[i];
         bool flag = param[0] == '-' || param[0] == '/';
         if (flag) ++param;
-        rCmdInfo.ParseParam(param, flag, i + 1 == __argc);
+        rCmdInfo.ParseParam(param, flag, i + 1 == args.size());
     }
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    m_pCmdInfo = &rCmdInfo;
+    BOOL goOn = FALSE;
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
-    case CCommandLineInfo::FileDDE:
-        if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
-        return m_pMainWnd != nullptr;
+        goOn = StartWithNewDocument();
+        break;
     case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
-    default:
-        return FALSE;
+        goOn = StartWithDocument(rCmdInfo.m_strFileName);
+        break;
+    case CCommandLineInfo::FileDDE:
+        // No DDE conversation is ever answered: start as without "/dde".
+        goOn = rCmdInfo.m_strFileName.IsEmpty()
+                   ? StartWithNewDocument()
+                   : StartWithDocument(rCmdInfo.m_strFileName);
+        break;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        PrintFromCommandLine(rCmdInfo);
+        break;
+    case CCommandLineInfo::AppUnregister:
+        Unregister(rCmdInfo);
+        break;
+    case CCommandLineInfo::FileNothing:
+        m_nStartExitCode = exitSuccess;
+        goOn = TRUE;
+        break;
     }
+    m_pCmdInfo = nullptr;
+    return goOn;
+}
+
+BOOL CWinApp::StartWithNewDocument() {
+    if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
+    m_nStartExitCode = m_pMainWnd ? exitSuccess : exitStartFailed;
+    return m_pMainWnd != nullptr;
+}
+
+BOOL CWinApp::StartWithDocument(const char* lpszFileName) {
+    BOOL opened = OpenDocumentFile(lpszFileName) != nullptr && m_pMainWnd;
+    m_nStartExitCode = opened ? exitSuccess : exitOpenFailed;
+    return opened;
+}
+
+// "/p" and "/pt": the document in a hidden main window, printed without the
+// print dialog (on the printer m_pCmdInfo names for "/pt"); then the end.
+void CWinApp::PrintFromCommandLine(CCommandLineInfo& rCmdInfo) {
+    m_nCmdShow = SW_HIDE;
+    if (!StartWithDocument(rCmdInfo.m_strFileName)) return;
+    m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+}
+
+void CWinApp::Unregister(const CCommandLineInfo& rCmdInfo) {
+    UnregisterShellFileTypes();
+    DeleteProfile();
+    m_bProfileUnregistered = TRUE;
+    m_nStartExitCode = exitSuccess;
+    if (!rCmdInfo.m_bRunEmbedded)
+        AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
+}
+
+// Deletes a key with everything below it; the registry deletes only keys
+// without subkeys.
+static LONG DeleteKeyTree(HKEY parent, const char* name) {
+    HKEY key = nullptr;
+    LONG r = RegOpenKeyExA(parent, name, 0, KEY_READ | KEY_WRITE, &key);
+    if (r != ERROR_SUCCESS) return r;
+    char child[256];
+    for (;;) {
+        DWORD size = sizeof child;
+        if (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr,
+                          nullptr) != ERROR_SUCCESS ||
+            DeleteKeyTree(key, child) != ERROR_SUCCESS)
+            break;
+    }
+    RegCloseKey(key);
+    return RegDeleteKeyA(parent, name);
+}
+
+static bool KeyExists(HKEY parent, const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(parent, name, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The default value of HKEY_CLASSES_ROOT\<name>, empty when it has none.
+static CString ClassesRootDefault(const char* name) {
+    char value[256] = "";
+    LONG size = sizeof value;
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, name, value, &size) != ERROR_SUCCESS)
+        return CString();
+    return CString(value);
+}
+
+void CWinApp::UnregisterShellFileTypes() {
+    if (!m_pDocManager) return;
+    for (const auto& t : m_pDocManager->Templates()) {
+        CString typeId, ext;
+        t->GetDocString(typeId, CDocTemplate::regFileTypeId);
+        t->GetDocString(ext, CDocTemplate::filterExt);
+        if (typeId.IsEmpty()) continue;
+        if (KeyExists(HKEY_CLASSES_ROOT, typeId))
+            DeleteKeyTree(HKEY_CLASSES_ROOT, typeId);
+        // The extension only when it is ours or nobody's.
+        if (!ext.IsEmpty() && KeyExists(HKEY_CLASSES_ROOT, ext)) {
+            CString owner = ClassesRootDefault(ext);
+            if (owner.IsEmpty() || owner.CompareNoCase(typeId) == 0)
+                DeleteKeyTree(HKEY_CLASSES_ROOT, ext);
+        }
+    }
+}
+
+void CWinApp::DeleteProfile() {
+    if (!m_pszRegistryKey || !m_pszProfileName) return;
+    HKEY software = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ | KEY_WRITE,
+                      &software) != ERROR_SUCCESS)
+        return;
+    HKEY company = nullptr;
+    if (RegOpenKeyExA(software, m_pszRegistryKey, 0, KEY_READ | KEY_WRITE,
+                      &company) == ERROR_SUCCESS) {
+        DeleteKeyTree(company, m_pszProfileName);
+        DWORD subkeys = 1, values = 1;
+        RegQueryInfoKeyA(company, nullptr, nullptr, nullptr, &subkeys, nullptr,
+                         nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+        RegCloseKey(company);
+        // Other programs may keep their profiles under the same key.
+        if (subkeys == 0 && values == 0)
+            RegDeleteKeyA(software, m_pszRegistryKey);
+    }
+    RegCloseKey(software);
 }
 
 // ---- profile ------------------------------------------------------------------
@@ -244,8 +391,9 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
         m_pRecentFileList = m_recentFiles.get();
         m_recentFiles->ReadList();
     }
-    m_nNumPreviewPages =
-        static_cast<int>(GetProfileInt("Settings", "PreviewPages", 0));
+    // Preview shows one or two pages: a larger stored count means two.
+    UINT pages = GetProfileInt("Settings", "PreviewPages", 0);
+    m_nNumPreviewPages = static_cast<int>(pages > 2 ? 2 : pages);
 }
 
 void CWinApp::SaveStdProfileSettings() {
@@ -323,7 +471,7 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* entry,
     if (!entry) {  // remove the whole section
         HKEY app = GetAppRegistryKey();
         if (!app) return FALSE;
-        LONG r = RegDeleteKeyA(app, section);
+        LONG r = DeleteKeyTree(app, section);
         RegCloseKey(app);
         return r == ERROR_SUCCESS;
     }

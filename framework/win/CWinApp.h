@@ -48,6 +48,16 @@ public:
     // it runs): a print request takes its printer from it.
     CCommandLineInfo* m_pCmdInfo = nullptr;
 
+    // The program's exit codes (docs/command-line.md). A run that enters
+    // the message loop ends with the code of its quit message, 0 after a
+    // normal close; a run that ends during start-up with m_nStartExitCode.
+    enum ExitCode {
+        exitSuccess = 0,
+        exitOpenFailed = 1,   // the document named on the command line
+        exitStartFailed = 2,  // no document, frame or view could be made
+    };
+    int m_nStartExitCode = exitStartFailed;
+
     // Start-up and the loop.
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
@@ -63,9 +73,17 @@ public:
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
 
-    // Command line.
+    // Command line: the arguments of m_lpCmdLine (the command line without
+    // the program's name), split as Windows does.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Carries out the decoded command: TRUE when start-up may go on with
+    // the main window, FALSE when the program ends now (m_nStartExitCode
+    // then tells why).
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Removes the document type's shell registration and the profile
+    // (the "Unregister" switch); the profile is not written back at exit.
+    void UnregisterShellFileTypes();
+    void DeleteProfile();
 
     // Profile.
     void SetRegistryKey(const char* lpszRegistryKey);
@@ -112,6 +130,12 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL StartWithNewDocument();
+    BOOL StartWithDocument(const char* lpszFileName);
+    void PrintFromCommandLine(CCommandLineInfo& rCmdInfo);
+    void Unregister(const CCommandLineInfo& rCmdInfo);
+    BOOL OpenWasCancelled(const char* lpszPathName);
+
     CString m_strAppName;
     CString m_strRegistryKey;
     CString m_strExeName;
