@@ -1,29 +1,100 @@
 #include "framework/win/CDC.h"
 
+#include <climits>
+
 #include "framework/win/CWnd.h"
 
+namespace {
+
+// Raster operations for which painting a pixel twice gives what painting it
+// once gives: only there may the order and grouping of segments change.
+bool PaintsIdempotently(int rop2) {
+    switch (rop2) {
+    case R2_BLACK:
+    case R2_WHITE:
+    case R2_NOP:
+    case R2_COPYPEN:
+    case R2_NOTCOPYPEN:
+    case R2_MASKPEN:
+    case R2_MERGEPEN:
+    case R2_MASKNOTPEN:
+    case R2_MERGENOTPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A solid pen one pixel wide: its lines are exactly the pixels between
+// their end points, with no joins, caps or dash pattern.
+bool HasOnePixelSolidPen(HDC hDC, int mapMode) {
+    HGDIOBJ pen = ::GetCurrentObject(hDC, OBJ_PEN);
+    switch (::GetObjectType(pen)) {
+    case OBJ_PEN: {
+        LOGPEN lp = {};
+        if (!::GetObjectA(pen, sizeof lp, &lp)) return false;
+        return lp.lopnStyle == PS_SOLID &&
+               (lp.lopnWidth.x == 0 ||
+                (lp.lopnWidth.x == 1 && mapMode == MM_TEXT));
+    }
+    case OBJ_EXTPEN: {
+        // The structure ends in a style array of any length.
+        alignas(EXTLOGPEN) char buffer[sizeof(EXTLOGPEN) + 64 * sizeof(DWORD)];
+        auto* elp = reinterpret_cast<EXTLOGPEN*>(buffer);
+        if (!::GetObjectA(pen, sizeof buffer, elp)) return false;
+        return (elp->elpPenStyle & PS_TYPE_MASK) == PS_COSMETIC &&
+               (elp->elpPenStyle & PS_STYLE_MASK) == PS_SOLID;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SameDirection(POINT a, POINT b) {
+    int64_t cross = int64_t(a.x) * b.y - int64_t(a.y) * b.x;
+    int64_t dot = int64_t(a.x) * b.x + int64_t(a.y) * b.y;
+    return cross == 0 && dot > 0;
+}
+
+}  // namespace
+
 CDC::~CDC() {
+    Flush();
     if (m_bOwned) DeleteDC();
+}
+
+HDC CDC::GetSafeHdc() const {
+    Settle();
+    return m_hDC;
 }
 
 BOOL CDC::Attach(HDC hDC) {
     if (!hDC || m_hDC) return FALSE;
-    m_hDC = hDC;
+    m_hDC = m_hAttribDC = hDC;
     m_bOwned = FALSE;
+    m_lines = Lines::unchecked;
+    return TRUE;
+}
+
+BOOL CDC::AttachOwned(HDC hDC) {
+    if (!Attach(hDC)) return FALSE;
+    m_bOwned = TRUE;
     return TRUE;
 }
 
 HDC CDC::Detach() {
+    Settle();
     HDC hDC = m_hDC;
-    m_hDC = nullptr;
+    m_hDC = m_hAttribDC = nullptr;
     m_bOwned = FALSE;
     return hDC;
 }
 
 BOOL CDC::DeleteDC() {
     if (!m_hDC) return FALSE;
+    Settle();
     BOOL ok = m_bOwned ? ::DeleteDC(m_hDC) : TRUE;
-    m_hDC = nullptr;
+    m_hDC = m_hAttribDC = nullptr;
     m_bOwned = FALSE;
     return ok;
 }
@@ -31,25 +102,277 @@ BOOL CDC::DeleteDC() {
 BOOL CDC::CreateDC(const char* driver, const char* device, const char* output,
                    const DEVMODEA* initData) {
     if (m_hDC) return FALSE;
-    m_hDC = ::CreateDCA(driver, device, output, initData);
-    m_bOwned = m_hDC != nullptr;
-    return m_bOwned;
+    return AttachOwned(::CreateDCA(driver, device, output, initData));
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {
     if (m_hDC) return FALSE;
-    m_hDC = ::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr);
-    m_bOwned = m_hDC != nullptr;
-    return m_bOwned;
+    return AttachOwned(::CreateCompatibleDC(pDC ? pDC->GetSafeHdc() : nullptr));
 }
 
-POINT CDC::MoveTo(int x, int y) {
+// ---- lines ------------------------------------------------------------------
+
+void CDC::ChooseLineDrawing() {
+    m_lines = Lines::direct;
+    if (!m_hDC) return;
+    DWORD type = ::GetObjectType(m_hDC);
+    if (type == OBJ_METADC || type == OBJ_ENHMETADC) return;  // record all
+    int mapMode = ::GetMapMode(m_hDC);
+    if (!HasOnePixelSolidPen(m_hDC, mapMode) ||
+        !PaintsIdempotently(::GetROP2(m_hDC)))
+        return;
+    POINT pos;
+    if (!::GetCurrentPositionEx(m_hDC, &pos)) return;
+    m_pos = m_dcPos = pos;
+    m_count = 0;
+    m_lastStep = {0, 0};
+    m_cull = {LONG_MIN, LONG_MIN, LONG_MAX, LONG_MAX};
+    // Only where a logical unit is a pixel does the clip box say exactly
+    // which pixels a segment may touch.
+    RECT clip;
+    if (mapMode == MM_TEXT && ::GetGraphicsMode(m_hDC) == GM_COMPATIBLE &&
+        ::GetLayout(m_hDC) == 0) {
+        int kind = ::GetClipBox(m_hDC, &clip);
+        if (kind == NULLREGION)
+            m_cull = {0, 0, 0, 0};
+        else if (kind != ERROR)
+            m_cull = clip;
+    }
+    m_lines = Lines::collected;
+}
+
+POINT CDC::MoveToDirect(int x, int y) {
     POINT old = {0, 0};
     ::MoveToEx(m_hDC, x, y, &old);
     return old;
 }
 
-BOOL CDC::LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
+void CDC::ContinueRun(POINT from) {
+    POINT step = {m_pos.x - from.x, m_pos.y - from.y};
+    if (SameDirection(step, m_lastStep)) {
+        m_run[m_count - 1] = m_pos;
+        return;
+    }
+    if (m_count == kRunCapacity) DrawRun();
+    m_run[m_count++] = m_pos;
+    m_lastStep = step;
+}
+
+void CDC::StartRun(POINT from) {
+    if (m_count) DrawRun();
+    if (m_dcPos.x != from.x || m_dcPos.y != from.y) {
+        ::MoveToEx(m_hDC, from.x, from.y, nullptr);
+        m_dcPos = from;
+    }
+    m_run[m_count++] = m_pos;
+    m_lastStep = {m_pos.x - from.x, m_pos.y - from.y};
+}
+
+void CDC::DrawRun() const {
+    ::PolylineTo(m_hDC, m_run, static_cast<DWORD>(m_count));
+    m_dcPos = m_run[m_count - 1];
+    m_count = 0;
+}
+
+void CDC::Flush() const {
+    if (m_lines != Lines::collected) return;
+    if (m_count) DrawRun();
+    if (m_dcPos.x != m_pos.x || m_dcPos.y != m_pos.y) {
+        ::MoveToEx(m_hDC, m_pos.x, m_pos.y, nullptr);
+        m_dcPos = m_pos;
+    }
+}
+
+void CDC::Settle() const {
+    Flush();
+    m_lines = Lines::unchecked;
+}
+
+POINT CDC::GetCurrentPosition() const {
+    if (m_lines == Lines::collected) return m_pos;
+    POINT p = {0, 0};
+    ::GetCurrentPositionEx(m_hDC, &p);
+    return p;
+}
+
+BOOL CDC::PolylineTo(const POINT* pts, int count) {
+    Settle();
+    return ::PolylineTo(m_hDC, pts, static_cast<DWORD>(count));
+}
+
+// ---- device and coordinates -------------------------------------------------
+
+int CDC::GetDeviceCaps(int nIndex) const {
+    return ::GetDeviceCaps(m_hAttribDC ? m_hAttribDC : m_hDC, nIndex);
+}
+
+int CDC::SetMapMode(int nMapMode) {
+    Settle();
+    return ::SetMapMode(m_hDC, nMapMode);
+}
+
+int CDC::GetMapMode() const { return ::GetMapMode(m_hDC); }
+
+POINT CDC::SetWindowOrg(int x, int y) {
+    Settle();
+    POINT old = {0, 0};
+    ::SetWindowOrgEx(m_hDC, x, y, &old);
+    return old;
+}
+
+SIZE CDC::SetWindowExt(int cx, int cy) {
+    Settle();
+    SIZE old = {0, 0};
+    ::SetWindowExtEx(m_hDC, cx, cy, &old);
+    return old;
+}
+
+POINT CDC::SetViewportOrg(int x, int y) {
+    Settle();
+    POINT old = {0, 0};
+    ::SetViewportOrgEx(m_hDC, x, y, &old);
+    return old;
+}
+
+SIZE CDC::SetViewportExt(int cx, int cy) {
+    Settle();
+    SIZE old = {0, 0};
+    ::SetViewportExtEx(m_hDC, cx, cy, &old);
+    return old;
+}
+
+void CDC::LPtoDP(POINT* pts, int count) const {
+    ::LPtoDP(m_hDC, pts, count);
+}
+
+void CDC::DPtoLP(POINT* pts, int count) const {
+    ::DPtoLP(m_hDC, pts, count);
+}
+
+// ---- state ------------------------------------------------------------------
+
+int CDC::SaveDC() {
+    Settle();
+    return ::SaveDC(m_hDC);
+}
+
+BOOL CDC::RestoreDC(int nSavedDC) {
+    Settle();
+    return ::RestoreDC(m_hDC, nSavedDC);
+}
+
+HGDIOBJ CDC::SelectObject(HGDIOBJ hObject) {
+    Settle();
+    return ::SelectObject(m_hDC, hObject);
+}
+
+HGDIOBJ CDC::SelectStockObject(int nIndex) {
+    return SelectObject(::GetStockObject(nIndex));
+}
+
+int CDC::SetROP2(int nDrawMode) {
+    Settle();
+    return ::SetROP2(m_hDC, nDrawMode);
+}
+
+int CDC::SetBkMode(int nBkMode) {
+    Settle();
+    return ::SetBkMode(m_hDC, nBkMode);
+}
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+    Settle();
+    return ::SetBkColor(m_hDC, color);
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+    Settle();
+    return ::SetTextColor(m_hDC, color);
+}
+
+// ---- clipping ---------------------------------------------------------------
+
+int CDC::GetClipBox(RECT* rect) const { return ::GetClipBox(m_hDC, rect); }
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+    Settle();
+    return ::IntersectClipRect(m_hDC, left, top, right, bottom);
+}
+
+int CDC::SelectClipRgn(HRGN hRgn) {
+    Settle();
+    return ::SelectClipRgn(m_hDC, hRgn);
+}
+
+// ---- other drawing ----------------------------------------------------------
+
+void CDC::FillSolidRect(const RECT& r, COLORREF color) {
+    Settle();
+    COLORREF old = ::SetBkColor(m_hDC, color);
+    ::ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    ::SetBkColor(m_hDC, old);
+}
+
+void CDC::FillRect(const RECT& r, HBRUSH hBrush) {
+    Settle();
+    ::FillRect(m_hDC, &r, hBrush);
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+    Settle();
+    return ::Rectangle(m_hDC, left, top, right, bottom);
+}
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+    Settle();
+    return ::PatBlt(m_hDC, x, y, w, h, rop);
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
+                 DWORD rop) {
+    Settle();
+    HDC src = pSrc ? pSrc->GetSafeHdc() : nullptr;
+    return ::BitBlt(m_hDC, x, y, w, h, src, xSrc, ySrc, rop);
+}
+
+int CDC::DrawText(const char* text, int count, RECT* r, UINT format) {
+    Settle();
+    return ::DrawTextA(m_hDC, text, count, r, format);
+}
+
+BOOL CDC::TextOut(int x, int y, const char* text, int count) {
+    Settle();
+    return ::TextOutA(m_hDC, x, y, text, count);
+}
+
+// ---- printing ---------------------------------------------------------------
+
+int CDC::StartDoc(const DOCINFOA* pDocInfo) {
+    Settle();
+    return ::StartDocA(m_hDC, pDocInfo);
+}
+
+int CDC::StartPage() {
+    Settle();
+    return ::StartPage(m_hDC);
+}
+
+int CDC::EndPage() {
+    Settle();
+    return ::EndPage(m_hDC);
+}
+
+int CDC::EndDoc() {
+    Settle();
+    return ::EndDoc(m_hDC);
+}
+
+int CDC::AbortDoc() {
+    Settle();
+    return ::AbortDoc(m_hDC);
+}
+
+// ---- window DCs -------------------------------------------------------------
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {
     Attach(::BeginPaint(m_hWnd, &m_ps));

@@ -4,6 +4,11 @@
 #include "framework/win/CDC.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/AfxMessages.h"
+#include "framework/win/CCommandLineInfo.h"
+#include "framework/win/CPreviewView.h"
+#include "framework/win/CPrintInfo.h"
+#include "framework/win/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -55,6 +60,7 @@ void CView::OnPaint() {
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
                      AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_COMMAND && !pHandlerInfo) m_nIDCurrentCommand = nID;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return m_pDocument &&
            m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -71,16 +77,109 @@ void CView::OnActivateView(BOOL bActivate, CView*, CView*) {
     }
 }
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+// ---- printing ---------------------------------------------------------------
 
-// ---- printing (being built: see the print loop) --------------------------
+// With the page count unknown only page 1 is printed.
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+    if (pInfo && pInfo->GetMaxPage() == 0xFFFF)
+        pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+}
+
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {
     return DoPreparePrinting(pInfo);
 }
+
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CView::OnEndPrintPreview(CDC*, CPrintInfo*, POINT, CPreviewView*) {}
-BOOL CView::DoPreparePrinting(CPrintInfo*) { return FALSE; }
-void CView::OnFilePrint() {}
-void CView::OnFilePrintPreview() {}
+
+void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT,
+                              CPreviewView*) {
+    OnEndPrinting(pDC, pInfo);
+}
+
+// The printer a "/pt" command line names, when that is being carried out.
+static const CCommandLineInfo* PrinterOfCommandLine() {
+    CWinApp* app = AfxGetApp();
+    const CCommandLineInfo* cmd = app ? app->m_pCmdInfo : nullptr;
+    if (!cmd || cmd->m_nShellCommand != CCommandLineInfo::FilePrintTo)
+        return nullptr;
+    return cmd;
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    CPrintDialog* pd = pInfo->m_pPD.get();
+    if (pInfo->m_bDirect && !pInfo->m_bPreview) {
+        if (const CCommandLineInfo* cmd = PrinterOfCommandLine()) {
+            pd->m_pd.hDC = ::CreateDCA(cmd->m_strDriverName,
+                                       cmd->m_strPrinterName,
+                                       cmd->m_strPortName, nullptr);
+            if (pd->m_pd.hDC) return TRUE;
+            AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+            return FALSE;
+        }
+    }
+    if (!pd->GetDefaults()) {
+        AfxMessageBox(AFX_IDP_NO_PRINTER);
+        return FALSE;
+    }
+    if (pInfo->m_bDirect || pInfo->m_bPreview) {
+        if (pd->CreatePrinterDC()) return TRUE;
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        return FALSE;
+    }
+    if (pd->DoModal() != IDOK) return FALSE;  // cancelled: nothing to say
+    if (pd->m_pd.hDC || pd->CreatePrinterDC()) return TRUE;
+    AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    return FALSE;
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    info.m_bDirect = m_nIDCurrentCommand == ID_FILE_PRINT_DIRECT;
+    if (!OnPreparePrinting(&info)) return;
+    CDC dc;
+    dc.Attach(info.m_pPD->GetPrinterDC());
+    dc.m_bPrinting = TRUE;
+    OnBeginPrinting(&dc, &info);
+    BOOL ok = PrintPages(&dc, &info);
+    OnEndPrinting(&dc, &info);
+    dc.Detach();
+    if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+}
+
+BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo) {
+    CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
+    DOCINFOA doc = {};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = title;
+    if (pDC->StartDoc(&doc) <= 0) return FALSE;
+    int printed = 0;
+    BOOL ok = TRUE;
+    for (pInfo->m_nCurPage = pInfo->GetFromPage();
+         pInfo->m_nCurPage <= pInfo->GetToPage(); ++pInfo->m_nCurPage) {
+        pInfo->m_bContinuePrinting = TRUE;
+        OnPrepareDC(pDC, pInfo);
+        if (!pInfo->m_bContinuePrinting) break;
+        pInfo->m_rectDraw = {0, 0, pDC->GetDeviceCaps(HORZRES),
+                             pDC->GetDeviceCaps(VERTRES)};
+        if (pDC->StartPage() <= 0) {
+            ok = FALSE;
+            break;
+        }
+        OnPrint(pDC, pInfo);
+        if (pDC->EndPage() <= 0) {
+            ok = FALSE;
+            break;
+        }
+        ++printed;
+    }
+    // A job without pages is not sent at all.
+    if (ok && printed) return pDC->EndDoc() > 0;
+    pDC->AbortDoc();
+    return ok;
+}
+
+void CView::OnFilePrintPreview() { CPreviewView::Begin(this); }

@@ -36,10 +36,14 @@ public:
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point,
                                    CPreviewView* pView);
-    // Shows the print dialog when one is wanted and makes the printer DC.
+    // Shows the print dialog when one is wanted (not for a direct print or
+    // a preview) and makes the printer DC; FALSE (reported, or cancelled)
+    // ends the print.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
+    // ID_FILE_PRINT (with the print dialog) and ID_FILE_PRINT_DIRECT.
     void OnFilePrint();
+    // ID_FILE_PRINT_PREVIEW: the preview takes the view's place in its frame.
     void OnFilePrintPreview();
 
     CDocument* m_pDocument = nullptr;
@@ -47,6 +51,13 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // Prints the pages of pInfo on pDC as one job named after the
+    // document; FALSE when the job could not be started or finished.
+    BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo);
+    // The id of the command being carried out: one handler serves Print
+    // and direct Print.
+    UINT m_nIDCurrentCommand = 0;
+
     void PostNcDestroy() override;
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();

@@ -1,0 +1,99 @@
+// Print preview: a view that takes the place of the printing view in its
+// frame, with the preview toolbar above it, and shows the pages as the
+// printer would print them: each sheet of paper in its proportions, scaled
+// into the window, with the view's drawing in printer dots mapped onto it.
+// Closing it puts the frame back as it was.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "framework/win/CDC.h"
+#include "framework/win/CDialogBar.h"
+#include "framework/win/CView.h"
+
+class CControlBar;
+class CPrintInfo;
+
+class CPreviewView : public CView {
+    DECLARE_DYNAMIC(CPreviewView)
+public:
+    // Starts the preview of pPrintView in its frame. FALSE when it could
+    // not start (the reason has been reported) or one is running already.
+    static BOOL Begin(CView* pPrintView);
+    // Ends it: the frame gets back its view, bars, menu, keys, title and
+    // focus, and this view is destroyed.
+    void Close();
+
+    ~CPreviewView() override;
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnDraw(CDC* pDC) override;
+
+    // What the toolbar shows.
+    int GetPagesShown() const { return m_nZoom ? 1 : m_nPages; }
+    UINT GetCurrentPage() const { return m_nCurrentPage; }
+    int GetZoom() const { return m_nZoom; }
+    // The sheets on the screen now, in client coordinates.
+    std::vector<RECT> GetPaperRects() const;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void OnPreviewClose();
+    void OnPreviewPrint();
+    void OnNumPageChange();
+    void OnUpdateNumPageChange(CCmdUI* pCmdUI);
+    void OnNextPage();
+    void OnUpdateNextPage(CCmdUI* pCmdUI);
+    void OnPrevPage();
+    void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    void OnZoomIn();
+    void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    void OnZoomOut();
+    void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    BOOL OnEraseBkgnd(HDC) { return TRUE; }
+    LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVScroll(WPARAM wParam, LPARAM lParam);
+
+private:
+    CPreviewView() = default;
+    BOOL Enter(CView* pPrintView, std::unique_ptr<CPrintInfo> info);
+    void SaveAndHideFrameParts();
+    void RestoreFrameParts();
+    void EndPrinting();
+
+    BOOL PageExists(UINT nPage);
+    void PagesChanged();
+    void UpdateScrollBars();
+    void Scroll(int bar, WPARAM wParam);
+    void DrawPage(CDC* pDC, const RECT& paper, UINT nPage);
+
+    // The printer's page in dots: the sheet, and the printable area on it.
+    SIZE m_paper = {1, 1};
+    POINT m_printOffset = {0, 0};
+    SIZE m_printable = {1, 1};
+
+    CView* m_pPrintView = nullptr;
+    CFrameWnd* m_pFrame = nullptr;
+    std::unique_ptr<CPrintInfo> m_pPreviewInfo;
+    CDC m_printerDC;
+    CDialogBar m_toolBar;
+
+    int m_nPages = 1;          // 1 or 2 side by side
+    UINT m_nCurrentPage = 1;   // the first page shown
+    int m_nZoom = 0;           // 0: whole pages; 1, 2: twice, four times
+    POINT m_scroll = {0, 0};   // while zoomed
+
+    // The frame as it was.
+    BOOL m_bActive = FALSE;
+    HWND m_hFocus = nullptr;
+    HMENU m_hMenu = nullptr;
+    HACCEL m_hAccel = nullptr;
+    CString m_strTitle;
+    std::vector<CControlBar*> m_hiddenBars;
+};
