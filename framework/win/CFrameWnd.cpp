@@ -4,6 +4,8 @@
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CControlBar.h"
+#include "framework/win/CDockBar.h"
+#include "framework/win/CMiniDockFrameWnd.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CView.h"
 #include "framework/win/CWinApp.h"
@@ -25,7 +27,20 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
+
+namespace {
+// How far from a dock bar a dragged bar's pointer still docks it.
+const int kDockZone = 20;
+// The dock bars in the order the layout places them and docking tries them.
+const UINT kDockBarIds[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM,
+                            AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+const DWORD kDockBarAligns[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM,
+                                CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+}  // namespace
 
 CFrameWnd::~CFrameWnd() = default;
 
@@ -239,8 +254,106 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) const {
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
-    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+    if (CMiniDockFrameWnd* mini = pBar->m_pMiniFrame)
+        mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
     if (!bDelay) RecalcLayout();
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
+    for (size_t i = 0; i < 4; ++i) {
+        if (!(dwDockStyle & kDockBarAligns[i]) || GetControlBar(kDockBarIds[i]))
+            continue;
+        auto* dock = new CDockBar;
+        // Once made, it deletes itself with its window.
+        if (!dock->Create(this, kDockBarAligns[i], kDockBarIds[i])) delete dock;
+    }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar,
+                               const RECT* lpRect) {
+    if (!pDockBar) {
+        for (size_t i = 0; i < 4 && !pDockBar; ++i)
+            if (pBar->GetDockStyle() & kDockBarAligns[i])
+                pDockBar = dynamic_cast<CDockBar*>(GetControlBar(kDockBarIds[i]));
+    }
+    if (!pDockBar) return;
+    pDockBar->DockControlBar(pBar, lpRect);
+    RecalcLayout();
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID,
+                               const RECT* lpRect) {
+    auto* dock = dynamic_cast<CDockBar*>(GetControlBar(nDockBarID));
+    if (dock && !(pBar->GetDockStyle() & dock->GetBarStyle() & CBRS_ALIGN_ANY))
+        dock = nullptr;
+    DockControlBar(pBar, dock, lpRect);
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, POINT ptScreen,
+                                DWORD dwStyle) {
+    if (CMiniDockFrameWnd* mini = pBar->m_pMiniFrame) {
+        mini->PlaceAround(ptScreen);
+        return;
+    }
+    auto* mini = new CMiniDockFrameWnd;
+    if (!mini->Create(this, pBar)) {
+        delete mini;  // it deletes itself only once it was made
+        return;
+    }
+    BOOL visible = pBar->IsVisible();
+    if (visible) pBar->ShowWindow(SW_HIDE);
+    if (pBar->m_pDockBar) pBar->m_pDockBar->RemoveBar(pBar);
+    ::SetParent(pBar->m_hWnd, mini->m_hWnd);
+    pBar->m_pMiniFrame = mini;
+    pBar->SetBarStyle((pBar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) |
+                      CBRS_FLOATING | (dwStyle & CBRS_ALIGN_ANY));
+    mini->PlaceAround(ptScreen);
+    if (visible) {
+        pBar->ShowWindow(SW_SHOWNA);
+        mini->ShowWindow(SW_SHOWNA);
+    }
+    RecalcLayout();
+}
+
+RECT CFrameWnd::GetDockZone(CDockBar* pDockBar) const {
+    RECT zone;
+    pDockBar->GetWindowRect(&zone);
+    switch (pDockBar->GetBarStyle() & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_TOP:
+        if (zone.bottom - zone.top < kDockZone) zone.bottom = zone.top + kDockZone;
+        zone.top -= kDockZone / 2;
+        break;
+    case CBRS_ALIGN_BOTTOM:
+        if (zone.bottom - zone.top < kDockZone) zone.top = zone.bottom - kDockZone;
+        zone.bottom += kDockZone / 2;
+        break;
+    case CBRS_ALIGN_LEFT:
+        if (zone.right - zone.left < kDockZone) zone.right = zone.left + kDockZone;
+        zone.left -= kDockZone / 2;
+        break;
+    default:
+        if (zone.right - zone.left < kDockZone) zone.left = zone.right - kDockZone;
+        zone.right += kDockZone / 2;
+        break;
+    }
+    return zone;
+}
+
+CDockBar* CFrameWnd::CanDock(POINT ptScreen, DWORD dwDockStyle,
+                             CDockBar* pCurrent) const {
+    auto allows = [&](CDockBar* dock) {
+        if (!dock || !(dock->GetBarStyle() & dwDockStyle & CBRS_ALIGN_ANY))
+            return false;
+        RECT zone = GetDockZone(dock);
+        return PtInRect(&zone, ptScreen) != FALSE;
+    };
+    if (allows(pCurrent)) return pCurrent;
+    for (UINT id : kDockBarIds) {
+        auto* dock = dynamic_cast<CDockBar*>(GetControlBar(id));
+        if (allows(dock)) return dock;
+    }
+    return nullptr;
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
@@ -271,6 +384,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
             continue;
         }
         bar->MoveWindow(place);
+        // Its bars may have changed inside the same rectangle.
+        if (auto* dock = dynamic_cast<CDockBar*>(bar)) dock->LayoutBars();
     }
     if (r.bottom < r.top) r.bottom = r.top;
     if (r.right < r.left) r.right = r.left;
@@ -340,10 +455,12 @@ void CFrameWnd::SetMessageText(UINT nID) {
 }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
-    if (wParam)
-        SetMessageText(static_cast<UINT>(wParam));
-    else
+    if (wParam) {
+        m_nIDTracking = static_cast<UINT>(wParam);
+        SetMessageText(m_nIDTracking);
+    } else {
         SetMessageText(reinterpret_cast<const char*>(lParam));
+    }
     return 0;
 }
 
@@ -371,7 +488,17 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
 void CFrameWnd::OnEnterIdle(UINT, HWND) {}
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
-    for (CControlBar* bar : m_bars)
+    // The message line catches up (at start: "Ready").
+    if (m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
+    std::vector<CControlBar*> bars = m_bars;  // an update may change the list
+    for (CControlBar* bar : bars)
         if (bar->m_hWnd && bar->IsVisible()) bar->OnUpdateCmdUI(this, TRUE);
     return 0;
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
+    int key = pCmdUI->m_nID == ID_INDICATOR_CAPS  ? VK_CAPITAL
+              : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+                                                  : VK_SCROLL;
+    pCmdUI->Enable((GetKeyState(key) & 1) != 0);
 }

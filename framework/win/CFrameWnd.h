@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "framework/res/FrameworkIds.h"
 #include "framework/win/CWnd.h"
 
 class CControlBar;
+class CDockBar;
 class CDocTemplate;
 class CDocument;
 class CView;
@@ -56,7 +58,28 @@ public:
     void RemoveControlBar(CControlBar* pBar);
     const std::vector<CControlBar*>& GetControlBars() const { return m_bars; }
     CControlBar* GetControlBar(UINT nID) const;
+    // Shows or hides a bar, docked or floating; a bar shown again comes
+    // back where it was.
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+
+    // Docking. EnableDocking makes a dock bar along each edge named in
+    // dwDockStyle (CBRS_ALIGN_*). DockControlBar puts a bar on a dock bar
+    // (by default the first of top, bottom, left, right that both allow),
+    // in the row under lpRect (screen) when given. FloatControlBar puts it
+    // in a floating window with its top-left corner at ptScreen.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar = nullptr,
+                        const RECT* lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID,
+                        const RECT* lpRect = nullptr);
+    void FloatControlBar(CControlBar* pBar, POINT ptScreen,
+                         DWORD dwStyle = CBRS_ALIGN_TOP);
+    // The dock bar whose zone holds ptScreen and that a bar with dwDockStyle
+    // may dock on; pCurrent is tried first. Null: the bar would float.
+    CDockBar* CanDock(POINT ptScreen, DWORD dwDockStyle,
+                      CDockBar* pCurrent = nullptr) const;
+    // The area around a dock bar (screen) where a dragged bar docks on it.
+    RECT GetDockZone(CDockBar* pDockBar) const;
 
     // The message line (pane 0 of the status bar, when there is one).
     virtual void SetMessageText(const char* lpszText);
@@ -89,6 +112,8 @@ protected:
     void OnEnterIdle(UINT nWhy, HWND hWho);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    // CAP, NUM and SCRL: shown while their lock key is on.
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
     // The bar toggles of the View menu: the bar whose window id is the
     // command id.
@@ -97,7 +122,8 @@ protected:
 
     CView* m_pActiveView = nullptr;
     std::vector<CControlBar*> m_bars;
-    UINT m_nIDTracking = 0;   // command whose prompt the message line shows
+    // The string the message line shows (a command's prompt, or "Ready").
+    UINT m_nIDTracking = AFX_IDS_IDLEMESSAGE;
     UINT m_nIDLastMessage = 0;
     CCreateContext* m_pCreateContext = nullptr;
 };

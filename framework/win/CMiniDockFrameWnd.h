@@ -1,0 +1,43 @@
+// The small tool window a floating bar lives in: owned by the frame, never
+// activated (the frame keeps the keyboard), with a sizing border that
+// reshapes a dynamic bar into more or fewer rows. Dragging its caption
+// drags the bar (and can dock it again); double-clicking the caption, or
+// its close box, docks or hides the bar.
+#pragma once
+
+#include "framework/win/CWnd.h"
+
+class CControlBar;
+class CFrameWnd;
+
+class CMiniDockFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CMiniDockFrameWnd)
+public:
+    CMiniDockFrameWnd() = default;
+    ~CMiniDockFrameWnd() override = default;
+
+    // A hidden window owned by pFrame, with pBar moved into it.
+    BOOL Create(CFrameWnd* pFrame, CControlBar* pBar);
+    CControlBar* GetBar() const { return m_pBar; }
+
+    // Sizes the window around the bar's current floating layout, with its
+    // top-left corner at ptScreen.
+    void PlaceAround(POINT ptScreen);
+    // The window size for a bar client size.
+    SIZE WindowSizeFor(SIZE barSize) const;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void PostNcDestroy() override;
+    void OnClose();
+    void OnSize(UINT nType, int cx, int cy);
+    LRESULT OnSizing(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam);
+
+    CControlBar* m_pBar = nullptr;
+    CFrameWnd* m_pFrame = nullptr;
+    BOOL m_bAutoDelete = FALSE;  // set once the window exists
+};
