@@ -61,6 +61,8 @@ std::string CDocumentTestApp::FrameTitle() const {
 void CDocumentTestApp::Reset() {
     Start();
     CTestDoc::s_failWriteAfter = -1;
+    CTestDoc::s_failReadAfter = -1;
+    CTestDoc::s_failWithMemory = false;
     CTestDoc::s_refuseTempFiles = false;
     CTestDoc::s_filesAsked.clear();
     if (CTestDoc* doc = Doc()) doc->SetModifiedFlag(FALSE);

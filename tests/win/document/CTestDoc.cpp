@@ -8,6 +8,8 @@
 IMPLEMENT_DYNCREATE(CTestDoc, CKorvexDoc)
 
 long CTestDoc::s_failWriteAfter = -1;
+long CTestDoc::s_failReadAfter = -1;
+bool CTestDoc::s_failWithMemory = false;
 bool CTestDoc::s_refuseTempFiles = false;
 std::vector<std::string> CTestDoc::s_filesAsked;
 
@@ -30,9 +32,14 @@ CFile* CTestDoc::GetFile(const char* lpszFileName, UINT nOpenFlags,
         pError->m_strFileName = lpszFileName;
         return nullptr;
     }
-    if (s_failWriteAfter < 0)
+    if (s_failWriteAfter < 0 && s_failReadAfter < 0)
         return CKorvexDoc::GetFile(lpszFileName, nOpenFlags, pError);
-    auto* pFile = new CFailingFile(static_cast<UINT>(s_failWriteAfter));
+    auto room = [](long n) {
+        return n < 0 ? CFailingFile::kNever : static_cast<UINT>(n);
+    };
+    auto* pFile = new CFailingFile(
+        room(s_failWriteAfter), room(s_failReadAfter),
+        s_failWithMemory ? CFailingFile::memory : CFailingFile::fileError);
     if (!pFile->Open(lpszFileName, nOpenFlags, pError)) {
         delete pFile;
         return nullptr;

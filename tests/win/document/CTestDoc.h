@@ -14,8 +14,12 @@ public:
     CFile* GetFile(const char* lpszFileName, UINT nOpenFlags,
                    CFileException* pError) override;
 
-    // Writes fail with a full disk once this many bytes went out (-1: never).
+    // Writes fail with a full disk once this many bytes went out, reads
+    // with a hardware error once this many came in (-1: never); with
+    // s_failWithMemory both run out of memory instead.
     static long s_failWriteAfter;
+    static long s_failReadAfter;
+    static bool s_failWithMemory;
     // Temporary files (*.tmp) can't be opened, as in a folder that takes no
     // new files.
     static bool s_refuseTempFiles;

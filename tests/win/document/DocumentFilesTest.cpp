@@ -148,6 +148,54 @@ TEST_F(DocumentFiles, FileThatCannotBeOpenedLeavesTheDocumentAsItWas) {
     }
 }
 
+// Errors other than a damaged file: the file's own error names it; any
+// other error gets the general message.
+TEST_F(DocumentFiles, OtherLoadAndSaveErrorsGetTheirOwnMessages) {
+    struct Case {
+        const char* what;
+        bool saving;
+        bool memory;
+        const char* message;  // the whole text, or a part naming the file
+        bool namesFile;
+    } cases[] = {
+        {"read error", false, false, "hardware error", true},
+        {"memory while reading", false, true, "Failed to open document.", false},
+        {"memory while writing", true, true, "Failed to save document.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.Reset();
+        std::string path = Prepare("file.kvx", true);
+        const Bytes old = ReadBytes(path);
+        CTestDoc::s_failWithMemory = c.memory;
+        (c.saving ? CTestDoc::s_failWriteAfter : CTestDoc::s_failReadAfter) = 20;
+        if (!c.saving) app.m_answers.push_back(IDNO);
+
+        if (c.saving)
+            EXPECT_FALSE(app.Doc()->DoFileSave());
+        else
+            EXPECT_EQ(app.OpenDocumentFile(path.c_str()), nullptr);
+
+        ASSERT_FALSE(app.m_boxes.empty());
+        const std::string& text = app.m_boxes.back().text;
+        if (c.namesFile) {
+            EXPECT_TRUE(Contains(text, c.message)) << text;
+            EXPECT_TRUE(Contains(text, path)) << text;
+        } else {
+            EXPECT_EQ(text, c.message);
+        }
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"file.kvx"});
+        if (c.saving) {
+            EXPECT_TRUE(app.Doc()->IsModified());
+        } else {
+            // The load had begun: the document is new and empty.
+            EXPECT_EQ(app.Doc()->m_shapes.GetSize(), 0);
+            EXPECT_EQ(app.FrameTitle(), "Untitled - korvex");
+        }
+    }
+}
+
 TEST_F(DocumentFiles, ZeroByteFileOpensEmptyUnderItsOwnName) {
     Prepare("before.kvx", false);
     std::string empty = folder.Path("empty.kvx");
