@@ -145,7 +145,6 @@ inline const char* ReadPlainPoint(const char* p, const char* end, int32_t xyz[3]
 // before the LF. Finding the next line does not wait for the numbers, so the
 // processor overlaps the work of successive lines.
 const ptrdiff_t kWindow = 32;
-const ptrdiff_t kWindowReach = kWindow + 8;   // a field's 8-byte load may pass the window
 
 inline uint32_t Mask32(__m128i low, __m128i high) {
     return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
@@ -163,80 +162,69 @@ inline uint32_t DigitBytes(__m128i low, __m128i high) {
     return Mask32(_mm_cmpeq_epi8(_mm_min_epu8(dl, nine), dl), _mm_cmpeq_epi8(_mm_min_epu8(dh, nine), dh));
 }
 
-inline bool IsSign(char c) { return c == '-' || c == '+'; }
-
-struct Field {
-    const char* digits;
-    ptrdiff_t count;
-    bool negative;
+// The digit values of the count (1 to 8) digits ending at digitsEnd, at the
+// top of a 64-bit lane; the bytes before them are cleared. Reads 8 bytes
+// back from digitsEnd.
+const uint64_t kTopDigitMasks[9] = {
+    0, 0x0F00000000000000ull, 0x0F0F000000000000ull, 0x0F0F0F0000000000ull, 0x0F0F0F0F00000000ull,
+    0x0F0F0F0F0F000000ull, 0x0F0F0F0F0F0F0000ull, 0x0F0F0F0F0F0F0F00ull, 0x0F0F0F0F0F0F0F0Full,
 };
 
-// The field at start, up to but not including stop: a sign is allowed in
-// front of the digits, and its bit goes into signs.
-inline Field SplitField(const char* line, ptrdiff_t start, ptrdiff_t stop, uint32_t& signs) {
-    bool hasSign = IsSign(line[start]);
-    signs |= static_cast<uint32_t>(hasSign) << start;
-    return {line + start + hasSign, stop - start - hasSign, line[start] == '-'};
+inline __m128i LoadLow64(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+
+inline __m128i DigitLane(const char* digitsEnd, ptrdiff_t count) {
+    return _mm_and_si128(LoadLow64(digitsEnd - 8), LoadLow64(&kTopDigitMasks[count]));
 }
 
-#if UINTPTR_MAX > 0xFFFFFFFFu
-// The value of 1 to 8 digits.
-inline uint32_t DigitsValue(const char* digits, ptrdiff_t count) {
-    return EightDigitsValue((Load8(digits) & 0x0F * kEveryByte) << (64 - 8 * count));
-}
-#else
-// 32-bit processors: the same in 32-bit arithmetic, four digits at a time.
-inline uint32_t Load4(const char* p) {
-    uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
+// Each 64-bit lane of eight digit values (the first, most significant, in
+// the lowest byte) becomes its number.
+inline __m128i LaneValues(__m128i digits) {
+    __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)),
+                                  _mm_srli_epi16(digits, 8));
+    __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32((1 << 16) | 100));
+    return _mm_add_epi64(_mm_mul_epu32(quads, _mm_set1_epi32(10000)), _mm_srli_epi64(quads, 32));
 }
 
-// The value of 1 to 4 digits that stand in the top count bytes of w.
-inline uint32_t FourDigitsValue(uint32_t w) {
-    w &= 0x0F0F0F0Fu;
-    w = w * 10 + (w >> 8);
-    return ((w & 0x00FF00FFu) * (100u * 65536u + 1u)) >> 16;
+inline int32_t Signed(uint32_t magnitude, bool negative) {
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-inline uint32_t DigitsValue(const char* digits, ptrdiff_t count) {
-    if (count <= 4) return FourDigitsValue(Load4(digits) << (32 - 8 * count));
-    return FourDigitsValue(Load4(digits) << (64 - 8 * count)) * 10000u +
-           FourDigitsValue(Load4(digits + count - 4));
-}
-#endif
+inline bool FitsLane(ptrdiff_t digits) { return static_cast<size_t>(digits - 1) < 8; }
 
-inline int32_t FieldValue(const Field& f) {
-    uint32_t magnitude = DigitsValue(f.digits, f.count);
-    return static_cast<int32_t>(f.negative ? 0u - magnitude : magnitude);
-}
+inline uint32_t Bit(uint32_t mask, ptrdiff_t i) { return (mask >> i) & 1; }
 
 // Returns the start of the next line, or nullptr when the line at p is not
-// of the common form or the window would pass end.
-inline const char* ReadMaskedPoint(const char* p, const char* end, int32_t xyz[3]) {
-    if (end - p < kWindowReach) return nullptr;
+// of the common form or the window would pass begin or end.
+inline const char* ReadMaskedPoint(const char* p, const char* begin, const char* end, int32_t xyz[3]) {
+    if (end - p < kWindow || p - begin < 8) return nullptr;
     __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     uint32_t lineFeeds = BytesEqual(low, high, '\n');
     if (lineFeeds == 0) return nullptr;
-    ptrdiff_t length = __builtin_ctz(lineFeeds);
-    uint32_t line = (lineFeeds & (0u - lineFeeds)) - 1;   // the bytes before the first LF
+    uint32_t lineEnd = lineFeeds & (0u - lineFeeds);
+    uint32_t line = lineEnd - 1;   // the bytes before the first LF
     uint32_t commas = BytesEqual(low, high, ',') & line;
     uint32_t second = commas & (commas - 1);
     if (second == 0 || (second & (second - 1)) != 0) return nullptr;
+    // A sign may open each field, a CR end the line.
+    uint32_t fieldStarts = 1u | (commas << 1);
+    uint32_t minus = BytesEqual(low, high, '-') & fieldStarts;
+    uint32_t signs = minus | (BytesEqual(low, high, '+') & fieldStarts);
+    uint32_t cr = BytesEqual(low, high, '\r') & (lineEnd >> 1);
+    if (((DigitBytes(low, high) | commas | signs | cr) & line) != line) return nullptr;
+
     ptrdiff_t b = __builtin_ctz(commas), c = __builtin_ctz(second);
-    bool cr = p[length - 1] == '\r';
-    uint32_t known = DigitBytes(low, high) | commas | (static_cast<uint32_t>(cr) << (length - 1));
-    Field x = SplitField(p, 0, b, known);
-    Field y = SplitField(p, b + 1, c, known);
-    Field z = SplitField(p, c + 1, length - cr, known);
-    if ((known & line) != line || static_cast<size_t>(x.count - 1) > 7 ||
-        static_cast<size_t>(y.count - 1) > 7 || static_cast<size_t>(z.count - 1) > 7)
-        return nullptr;
-    xyz[0] = FieldValue(x);
-    xyz[1] = FieldValue(y);
-    xyz[2] = FieldValue(z);
-    return p + length + 1;
+    ptrdiff_t zEnd = __builtin_ctz(lineEnd) - (cr != 0);
+    ptrdiff_t xDigits = b - Bit(signs, 0);
+    ptrdiff_t yDigits = c - b - 1 - Bit(signs, b + 1);
+    ptrdiff_t zDigits = zEnd - c - 1 - Bit(signs, c + 1);
+    if (!FitsLane(xDigits) || !FitsLane(yDigits) || !FitsLane(zDigits)) return nullptr;
+    __m128i xy = LaneValues(_mm_unpacklo_epi64(DigitLane(p + b, xDigits), DigitLane(p + c, yDigits)));
+    __m128i zz = LaneValues(DigitLane(p + zEnd, zDigits));
+    xyz[0] = Signed(static_cast<uint32_t>(_mm_cvtsi128_si32(xy)), Bit(minus, 0));
+    xyz[1] = Signed(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(xy, xy))), Bit(minus, b + 1));
+    xyz[2] = Signed(static_cast<uint32_t>(_mm_cvtsi128_si32(zz)), Bit(minus, c + 1));
+    return p + (zEnd + (cr != 0)) + 1;
 }
 #define KORVEX_MASKED_POINTS 1
 #else
@@ -336,7 +324,7 @@ void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shape
             if (c != '[' && m_bFastPointLines) {
                 int32_t xyz[3];
 #if KORVEX_MASKED_POINTS
-                if (const char* next = ReadMaskedPoint(p, end, xyz)) {
+                if (const char* next = ReadMaskedPoint(p, text, end, xyz)) {
                     builder.AddPoint(xyz[0], xyz[1], xyz[2]);
                     p = next;
                     continue;
