@@ -127,11 +127,13 @@ void CDC::ChooseLineDrawing() {
     m_count = 0;
     m_lastStep = {0, 0};
     m_cull = {LONG_MIN, LONG_MIN, LONG_MAX, LONG_MAX};
+    m_joinRuns = false;
     // Only where a logical unit is a pixel does the clip box say exactly
     // which pixels a segment may touch.
     RECT clip;
     if (mapMode == MM_TEXT && ::GetGraphicsMode(m_hDC) == GM_COMPATIBLE &&
         ::GetLayout(m_hDC) == 0) {
+        m_joinRuns = true;
         int kind = ::GetClipBox(m_hDC, &clip);
         if (kind == NULLREGION)
             m_cull = {0, 0, 0, 0};
@@ -149,7 +151,7 @@ POINT CDC::MoveToDirect(int x, int y) {
 
 void CDC::ContinueRun(POINT from) {
     POINT step = {m_pos.x - from.x, m_pos.y - from.y};
-    if (SameDirection(step, m_lastStep)) {
+    if (m_joinRuns && SameDirection(step, m_lastStep)) {
         m_run[m_count - 1] = m_pos;
         return;
     }

@@ -7,8 +7,8 @@
 // PolylineTo. A segment that lies wholly on the outer side of one edge of
 // the clip box (in MM_TEXT, where logical units are pixels) is left out, a
 // segment of no length is left out, and a segment that goes on in the
-// direction of the one before it is joined to it: none of these changes a
-// pixel. The collected points are drawn, and the DC's current position is
+// direction of the one before it is joined to it (in MM_TEXT too): none of
+// these changes a pixel. The collected points are drawn, and the DC's current position is
 // set to exactly where the calls left it, before any other operation of
 // this class and when the wrapper is released. Code that draws on m_hDC
 // directly calls Flush() first.
@@ -152,6 +152,10 @@ private:
     POINT m_lastStep = {0, 0};
     // Segments wholly beyond one of its edges are not drawn.
     RECT m_cull = {0, 0, 0, 0};
+    // Logical units are pixels: a segment that goes on in the direction of
+    // the one before may be joined to it (under a scaling the point between
+    // them would be rounded on its own).
+    bool m_joinRuns = false;
     POINT m_run[kRunCapacity];
 };
 
