@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -98,6 +99,33 @@ TEST_F(ImportShapeTextTest, UsesTheSystemCodePage) {
     ImportShapeText(path.c_str(), m_shapes);
     AnsiOverrideLeadBytesForTesting(nullptr);
     EXPECT_EQ(ToReference(m_shapes), Shapes({{"", {{0, 6, 7}}}}));
+}
+
+// The sample files: each imports, every line ends with CR LF, and every point
+// lies inside a 600 x 400 pixel window.
+TEST(ImportShapeTextSamples, DrawInsideTheWindow) {
+    const char* source = std::getenv("KORVEX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    for (const char* name : {"house.dat", "star.dat", "sine.dat"}) {
+        std::string path = std::string(source) + "/samples/" + name;
+        SCOPED_TRACE(path);
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        for (size_t lf = bytes.find('\n'); lf != std::string::npos; lf = bytes.find('\n', lf + 1))
+            ASSERT_TRUE(lf > 0 && bytes[lf - 1] == '\r') << "line end at " << lf;
+        CShapeArray shapes;
+        ImportShapeText(path.c_str(), shapes);
+        ASSERT_GE(shapes.GetSize(), 2);
+        for (const ReferenceShape& shape : ToReference(shapes)) {
+            EXPECT_FALSE(shape.name.empty());
+            EXPECT_GE(shape.points.size(), 2u) << shape.name;
+            for (const ReferencePoint& p : shape.points) {
+                EXPECT_TRUE(p.x >= 0 && p.x < 600 && p.y >= 0 && p.y < 400)
+                    << shape.name << " (" << p.x << "," << p.y << ")";
+            }
+        }
+    }
 }
 
 }  // namespace
