@@ -170,18 +170,41 @@ TEST_F(CCheckListBoxTest, DeletedItemsTakeTheirStateWithThem) {
               (std::vector<Item>{{"x", 1, 0}, {"y", 0, 0}, {"z", 0, 0}}));
 }
 
+// A check list that answers the height question with a height of its own.
+class CTallCheckListBox : public CCheckListBox {
+public:
+    static const UINT kTall = 23;
+    void MeasureItem(LPMEASUREITEMSTRUCT mi) override {
+        CCheckListBox::MeasureItem(mi);
+        ownAnswer = mi->itemHeight;
+        mi->itemHeight = kTall;
+        ++questions;
+    }
+    int questions = 0;
+    UINT ownAnswer = 0;
+};
+
 TEST_F(CCheckListBoxTest, ItemHeightIsAskedForWhileTheListIsCreated) {
     // No font is given: the list keeps its own default.
     EXPECT_EQ(SendMessageA(m_list, WM_GETFONT, 0, 0), 0);
     const int expected = std::max(FontHeight(m_list),
                                   CCheckListBox::kBoxSize + 2);
     EXPECT_EQ(m_list.GetItemHeight(0), expected);
-    // The list rounded its height down to whole items of that height, so
-    // the answer came before it sized itself.
+
+    // The framework passes the parent's WM_MEASUREITEM back to the list
+    // while the list is being created, before it sizes itself: it rounds
+    // its height down to whole items of the answered height.
+    CTallCheckListBox tall;
+    RECT r = {220, 10, 380, 131};
+    ASSERT_TRUE(tall.Create(kListStyle, r, &m_parent, 201));
+    EXPECT_EQ(tall.questions, 1);
+    EXPECT_EQ((int)tall.ownAnswer, expected);
+    EXPECT_EQ(tall.GetItemHeight(0), (int)CTallCheckListBox::kTall);
     RECT client;
-    m_list.GetClientRect(&client);
+    tall.GetClientRect(&client);
     EXPECT_GT(client.bottom, 0);
-    EXPECT_EQ(client.bottom % expected, 0) << "client height " << client.bottom;
+    EXPECT_EQ(client.bottom % CTallCheckListBox::kTall, 0u)
+        << "client height " << client.bottom;
 }
 
 // A parent outside the framework does not pass WM_MEASUREITEM on; the list
