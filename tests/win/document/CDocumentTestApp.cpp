@@ -19,6 +19,9 @@ void CDocumentTestApp::Start() {
     if (!m_pDocManager) {
         AfxWinInit(this, GetModuleHandleA(nullptr), const_cast<char*>(""),
                    SW_HIDE);
+        // A profile of the tests' own, for the recent-file list.
+        SetRegistryKey("korvex document tests");
+        LoadStdProfileSettings(4);
         AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME,
                                               RUNTIME_CLASS(CTestDoc),
                                               RUNTIME_CLASS(CMainFrame),

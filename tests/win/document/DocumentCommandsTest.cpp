@@ -118,12 +118,13 @@ TEST_F(DocumentCommands, SaveAsAsksBeforeReplacingAnExistingFile) {
     EXPECT_TRUE(app.m_boxes.empty());
 }
 
-// The save question before each command that would drop the document:
+// The save question before each command that would drop the document (New,
+// Open once the file is chosen, a recent file, closing the program):
 // {modified, answer, the save succeeds} -> {the command goes on, the
 // document still modified}.
 TEST_F(DocumentCommands, SaveQuestionBeforeNewOpenAndClose) {
-    enum Action { New, Open, Close };
-    const char* actionNames[] = {"New", "Open", "Close"};
+    enum Action { New, Open, Recent, Close };
+    const char* actionNames[] = {"New", "Open", "Recent", "Close"};
     struct Row {
         bool modified;
         int answer;  // 0: no question expected
@@ -137,7 +138,7 @@ TEST_F(DocumentCommands, SaveQuestionBeforeNewOpenAndClose) {
         {true, IDYES, true, true, false},
         {true, IDYES, false, false, true},
     };
-    for (Action action : {New, Open, Close}) {
+    for (Action action : {New, Open, Recent, Close}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(actionNames[action]) + ", modified " +
                          std::to_string(row.modified) + ", answer " +
@@ -163,6 +164,10 @@ TEST_F(DocumentCommands, SaveQuestionBeforeNewOpenAndClose) {
                 switch (action) {
                 case New: Command(ID_FILE_NEW); break;
                 case Open: app.OpenDocumentFile(other.c_str()); break;
+                case Recent:
+                    app.AddToRecentFileList(other.c_str());
+                    Command(ID_FILE_MRU_FILE1);
+                    break;
                 case Close: Command(ID_APP_EXIT); break;
                 }
             }
@@ -188,7 +193,7 @@ TEST_F(DocumentCommands, SaveQuestionBeforeNewOpenAndClose) {
             } else if (action == New) {
                 EXPECT_EQ(app.Doc()->m_shapes.GetSize(), 0);
                 EXPECT_EQ(app.FrameTitle(), "Untitled - korvex");
-            } else if (action == Open) {
+            } else if (action == Open || action == Recent) {
                 EXPECT_EQ(Difference(app.Doc()->m_shapes, otherShapes), "");
                 EXPECT_EQ(app.FrameTitle(), "other.kvx - korvex");
             } else {
