@@ -87,6 +87,10 @@ def test_space_and_enter_hide_one_shape_and_save_writes_it(s):
     before = read(path)
 
     dlg = open_shapes_dialog(s, main)
+    # Centred over the main window, within rounding.
+    m, d = main.rect(), dlg.rect()
+    assert abs((m.left + m.right) - (d.left + d.right)) <= 4, (m, d)
+    assert abs((m.top + m.bottom) - (d.top + d.bottom)) <= 4, (m, d)
     items = dlg.listbox_items(CHECK_LIST)
     assert [(text, data) for text, _, data in items] == LISTED, items
 

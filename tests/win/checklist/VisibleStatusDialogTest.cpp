@@ -435,6 +435,46 @@ TEST_F(VisibleStatusDialogTest, KeysReachTheItemWithTheFocus) {
     EXPECT_EQ(Flags(), (std::vector<bool>{false, true, true}));
 }
 
+// More shapes than the list can show: no scroll bar, but the keyboard
+// reaches the last item and the list scrolls to it.
+TEST_F(VisibleStatusDialogTest, TheKeyboardReachesItemsBelowTheListsEnd) {
+    std::vector<ShapeSpec> shapes;
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        wsprintfA(name, "shape %02d", 39 - i);  // listed in reverse
+        shapes.push_back({name, true});
+    }
+    Fill(shapes);
+    int visibleRows = 0, topAfterEnd = -1, caretAfterEnd = -1;
+    bool scrollBarShown = true;
+    Run({[&](HWND dialog) {
+             CCheckListBox* list = ListOf(dialog);
+             RECT client;
+             list->GetClientRect(&client);
+             visibleRows = client.bottom / list->GetItemHeight(0);
+         },
+         kTab, kTab, kHome, Key(VK_END), kSpace,
+         [&](HWND dialog) {
+             CCheckListBox* list = ListOf(dialog);
+             topAfterEnd = list->GetTopIndex();
+             caretAfterEnd = list->GetCaretIndex();
+             SCROLLBARINFO info = {};
+             info.cbSize = sizeof info;
+             scrollBarShown =
+                 GetScrollBarInfo(*list, OBJID_VSCROLL, &info) &&
+                 !(info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE));
+         },
+         kEnter});
+    ASSERT_GT(visibleRows, 0);
+    ASSERT_LT(visibleRows, 40);
+    EXPECT_FALSE(scrollBarShown);
+    EXPECT_EQ(caretAfterEnd, 39);
+    EXPECT_EQ(topAfterEnd, 40 - visibleRows);
+    std::vector<bool> expected(40, true);
+    expected[0] = false;  // "shape 39", the last item
+    EXPECT_EQ(Flags(), expected);
+}
+
 TEST_F(VisibleStatusDialogTest, ShapesOfTheSameNameAreShownAndHiddenSeparately) {
     Fill({{"twin", true}, {"other", true}, {"twin", true}});
     std::vector<ListItem> listed;
