@@ -1,0 +1,205 @@
+# Helpers that every folder uses to declare its tests, fuzz targets and
+# benchmarks. Included by the top CMakeLists.txt.
+#
+#   korvex_host_test(name src... [LIBS lib...] [ENV VAR=value...] [TIMEOUT s])
+#       host tree only: a googletest executable (Debian's gtest_main) under the
+#       host build's ASan and UBSan, run directly by ctest.
+#   korvex_win_test(name src... [LIBS lib...] [RESOURCES file.rc...] [ENV VAR=value...] [TIMEOUT s])
+#       win32 tree only: a console googletest executable (googletest cross-built
+#       from /usr/src/googletest), run by ctest through Wine inside the test
+#       environment (private display, prefix, virtual desktop, print queue).
+#   korvex_e2e_test(name script.py [ENV VAR=value...] [TIMEOUT s])
+#       win32 tree only: a python3 script (see tests/e2e/korvex_e2e.py) run by
+#       ctest inside the same test environment.
+#   korvex_fuzz_target(name src... [LIBS lib...] [CORPUS dir...])
+#       host tree: a smoke test that feeds the corpus files, and mutations of
+#       them, to LLVMFuzzerTestOneInput; fuzz tree (KORVEX_FUZZ, clang): a
+#       libFuzzer executable that `make fuzz` runs.
+#   korvex_bench(name COMMAND cmd... [WINE])
+#       a benchmark for `make bench` (never part of ctest); WINE runs it inside
+#       a test environment.
+#
+# Test executables land in <build>/tests/. Every test sees KORVEX_SOURCE_DIR,
+# KORVEX_BUILD_DIR and KORVEX_FIXTURES (tests/fixtures; for win tests a
+# Windows path, Z:\...).
+
+include_guard(GLOBAL)
+
+set(KORVEX_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests)
+set(KORVEX_TEST_ENV_DIR ${CMAKE_BINARY_DIR}/tests/env)
+set(KORVEX_TEST_ENV_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/test-env)
+set(KORVEX_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
+
+# Splits a helper's arguments into sources (the leading, unnamed ones) and
+# its keyword lists; the results land in ARG_* of the caller.
+macro(korvex_parse_test_args)
+  cmake_parse_arguments(ARG "WINE" "TIMEOUT" "SOURCES;LIBS;RESOURCES;ENV;CORPUS;COMMAND" ${ARGN})
+  list(APPEND ARG_SOURCES ${ARG_UNPARSED_ARGUMENTS})
+endmacro()
+
+function(korvex_unix_to_wine_path out path)
+  string(REPLACE "/" "\\" win "${path}")
+  set(${out} "Z:${win}" PARENT_SCOPE)
+endfunction()
+
+function(korvex_test_executable name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVEX_TEST_OUTPUT_DIR})
+endfunction()
+
+# --- host tests --------------------------------------------------------------
+
+function(korvex_host_test name)
+  korvex_parse_test_args(${ARGN})
+  if(KORVEX_WIN32)
+    message(FATAL_ERROR "korvex_host_test(${name}) belongs to the host tree")
+  endif()
+  find_package(GTest REQUIRED)
+  korvex_test_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${KORVEX_TEST_OUTPUT_DIR})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS host TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "KORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORVEX_BUILD_DIR=${CMAKE_BINARY_DIR};KORVEX_FIXTURES=${KORVEX_FIXTURES_DIR};ASAN_OPTIONS=abort_on_error=0:detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${ARG_ENV}")
+endfunction()
+
+# --- the Wine test environment -----------------------------------------------
+
+# googletest for mingw, built once per win32 tree from Debian's sources.
+function(korvex_cross_gtest)
+  if(TARGET korvex_gtest)
+    return()
+  endif()
+  set(src /usr/src/googletest)
+  if(NOT EXISTS ${src}/googletest/src/gtest-all.cc)
+    message(FATAL_ERROR "googletest sources are missing from ${src}: run scripts/install-deps")
+  endif()
+  add_library(korvex_gtest STATIC ${src}/googletest/src/gtest-all.cc ${src}/googlemock/src/gmock-all.cc)
+  target_include_directories(korvex_gtest SYSTEM PUBLIC ${src}/googletest/include ${src}/googlemock/include)
+  target_include_directories(korvex_gtest PRIVATE ${src}/googletest ${src}/googlemock)
+  target_compile_options(korvex_gtest PRIVATE -w)
+  add_library(korvex_gtest_main STATIC ${src}/googlemock/src/gmock_main.cc)
+  target_compile_options(korvex_gtest_main PRIVATE -w)
+  target_link_libraries(korvex_gtest_main PUBLIC korvex_gtest)
+endfunction()
+
+# The fixture that starts the private display, prefix and print queue before
+# the first win or e2e test of a ctest run and stops them after the last.
+function(korvex_test_env_fixture)
+  get_property(done GLOBAL PROPERTY KORVEX_TEST_ENV_DEFINED)
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY KORVEX_TEST_ENV_DEFINED ON)
+  add_test(NAME korvex_test_env_start COMMAND ${KORVEX_TEST_ENV_SCRIPT} start ${KORVEX_TEST_ENV_DIR})
+  add_test(NAME korvex_test_env_stop COMMAND ${KORVEX_TEST_ENV_SCRIPT} stop ${KORVEX_TEST_ENV_DIR})
+  set_tests_properties(korvex_test_env_start PROPERTIES FIXTURES_SETUP korvex_wine TIMEOUT 400
+    RESOURCE_LOCK korvex_wine LABELS wine)
+  set_tests_properties(korvex_test_env_stop PROPERTIES FIXTURES_CLEANUP korvex_wine TIMEOUT 60
+    RESOURCE_LOCK korvex_wine LABELS wine)
+endfunction()
+
+# Runs COMMAND... inside the test environment; tests that share it run one at a time.
+function(korvex_wine_ctest name timeout label env)
+  korvex_test_env_fixture()
+  add_test(NAME ${name}
+    COMMAND ${KORVEX_TEST_ENV_SCRIPT} exec ${KORVEX_TEST_ENV_DIR} --timeout ${timeout} -- ${ARGN}
+    WORKING_DIRECTORY ${KORVEX_TEST_OUTPUT_DIR})
+  math(EXPR ctest_timeout "${timeout} + 30")
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED korvex_wine RESOURCE_LOCK korvex_wine
+    LABELS "${label}" TIMEOUT ${ctest_timeout} ENVIRONMENT "${env}")
+endfunction()
+
+function(korvex_win_test name)
+  korvex_parse_test_args(${ARGN})
+  if(NOT KORVEX_WIN32)
+    message(FATAL_ERROR "korvex_win_test(${name}) belongs to the win32 tree")
+  endif()
+  korvex_cross_gtest()
+  korvex_test_executable(${name} ${ARG_SOURCES} ${ARG_RESOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_gtest_main)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  korvex_unix_to_wine_path(fixtures ${KORVEX_FIXTURES_DIR})
+  korvex_wine_ctest(${name} ${ARG_TIMEOUT} win
+    "KORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORVEX_BUILD_DIR=${CMAKE_BINARY_DIR};KORVEX_FIXTURES=${fixtures};${ARG_ENV}"
+    wine $<TARGET_FILE:${name}> --gtest_color=no)
+endfunction()
+
+function(korvex_e2e_test name script)
+  korvex_parse_test_args(${ARGN})
+  if(NOT KORVEX_WIN32)
+    message(FATAL_ERROR "korvex_e2e_test(${name}) belongs to the win32 tree")
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 180)
+  endif()
+  get_filename_component(script ${script} ABSOLUTE)
+  korvex_wine_ctest(${name} ${ARG_TIMEOUT} e2e
+    "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e;PYTHONDONTWRITEBYTECODE=1;KORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORVEX_BUILD_DIR=${CMAKE_BINARY_DIR};KORVEX_FIXTURES=${KORVEX_FIXTURES_DIR};KORVEX_EXE=${CMAKE_BINARY_DIR}/korvex.exe;KORVEX_PROBE=${KORVEX_TEST_OUTPUT_DIR}/korvex_probe.exe;KORVEX_OBJDUMP=${KORVEX_OBJDUMP};${ARG_ENV}"
+    ${Python3_EXECUTABLE} ${script})
+  # korvex_e2e.skip() exits with 77: the test is reported as skipped.
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# --- fuzz targets ------------------------------------------------------------
+
+function(korvex_fuzz_target name)
+  korvex_parse_test_args(${ARGN})
+  if(KORVEX_WIN32)
+    return()
+  endif()
+  set(corpus)
+  foreach(dir IN LISTS ARG_CORPUS)
+    get_filename_component(dir ${dir} ABSOLUTE)
+    list(APPEND corpus ${dir})
+  endforeach()
+  if(KORVEX_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    string(REPLACE ";" " " corpus_words "${corpus}")
+    set_property(GLOBAL APPEND PROPERTY KORVEX_FUZZ_LINES "${name}\t$<TARGET_FILE:${name}>\t${corpus_words}")
+  else()
+    korvex_test_executable(${name}_smoke ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzSmokeMain.cpp)
+    target_link_libraries(${name}_smoke PRIVATE ${ARG_LIBS})
+    add_test(NAME ${name}_smoke COMMAND ${name}_smoke ${corpus})
+    set_tests_properties(${name}_smoke PROPERTIES LABELS "host;fuzz" TIMEOUT 120
+      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+endfunction()
+
+# --- benchmarks --------------------------------------------------------------
+
+function(korvex_bench name)
+  korvex_parse_test_args(${ARGN})
+  if(NOT ARG_COMMAND)
+    message(FATAL_ERROR "korvex_bench(${name}) needs COMMAND")
+  endif()
+  set(mode host)
+  if(ARG_WINE)
+    set(mode wine)
+  endif()
+  string(REPLACE ";" "\t" words "${ARG_COMMAND}")
+  set_property(GLOBAL APPEND PROPERTY KORVEX_BENCH_LINES "${name}\t${mode}\t${words}")
+endfunction()
+
+# Called once at the end of the top CMakeLists.txt: writes the lists that
+# `make fuzz` and `make bench` read (one line per target, tab separated).
+function(korvex_write_run_lists)
+  foreach(kind FUZZ BENCH)
+    get_property(lines GLOBAL PROPERTY KORVEX_${kind}_LINES)
+    string(TOLOWER ${kind} file)
+    string(REPLACE ";" "\n" content "${lines}")
+    if(content)
+      string(APPEND content "\n")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/${file}-targets.txt CONTENT "${content}")
+  endforeach()
+endfunction()

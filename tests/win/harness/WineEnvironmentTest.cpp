@@ -1,0 +1,115 @@
+// The Wine test environment as win tests meet it: windows can be created
+// and their texts read back, and the default printer is the PDF queue whose
+// pages land as files in KORVEX_PDF_DIR.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string windowText(HWND hwnd)
+{
+    char buf[2048] = "";
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+class OwnedWindow {
+public:
+    OwnedWindow(const char* cls, const char* text, DWORD style, HWND parent = nullptr)
+        : m_hwnd(CreateWindowExA(0, cls, text, style, 10, 10, 300, 200, parent, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr))
+    {
+    }
+    ~OwnedWindow()
+    {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    OwnedWindow(const OwnedWindow&) = delete;
+    OwnedWindow& operator=(const OwnedWindow&) = delete;
+    HWND get() const { return m_hwnd; }
+
+private:
+    HWND m_hwnd;
+};
+
+TEST(WineEnvironment, WindowTextsRoundTrip)
+{
+    OwnedWindow frame("STATIC", "harness frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(frame.get(), nullptr);
+    OwnedWindow edit("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, frame.get());
+    ASSERT_NE(edit.get(), nullptr);
+
+    const std::string cases[] = {"", "plain", "tab\there", "caf\xe9 \xe0 la cr\xe8me", std::string(1000, 'x')};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE("text of length " + std::to_string(text.size()));
+        ASSERT_TRUE(SetWindowTextA(edit.get(), text.c_str()));
+        EXPECT_EQ(windowText(edit.get()), text);
+    }
+    EXPECT_EQ(windowText(frame.get()), "harness frame");
+}
+
+TEST(WineEnvironment, DefaultPrinterIsThePdfQueue)
+{
+    char name[256] = "";
+    DWORD size = sizeof name;
+    ASSERT_TRUE(GetDefaultPrinterA(name, &size)) << "error " << GetLastError();
+    EXPECT_STREQ(name, "PDF");
+}
+
+std::filesystem::path pdfDirectory()
+{
+    const char* unixPath = std::getenv("KORVEX_PDF_DIR");
+    if (!unixPath)
+        return {};
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+size_t countPdfs(const std::filesystem::path& dir)
+{
+    size_t n = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.path().extension() == ".pdf" && entry.file_size() > 0)
+            ++n;
+    return n;
+}
+
+TEST(WineEnvironment, PrintedPageLandsAsPdf)
+{
+    const std::filesystem::path dir = pdfDirectory();
+    ASSERT_FALSE(dir.empty()) << "KORVEX_PDF_DIR is not set";
+    const size_t before = countPdfs(dir);
+
+    HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_GT(GetDeviceCaps(dc, LOGPIXELSX), 0);
+    DOCINFOA doc = {};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "harness page";
+    ASSERT_GT(StartDocA(dc, &doc), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    MoveToEx(dc, 100, 100, nullptr);
+    LineTo(dc, 1000, 1000);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (countPdfs(dir) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(countPdfs(dir), before + 1) << "no new PDF in " << dir.string();
+}
+
+} // namespace
