@@ -9,7 +9,8 @@ namespace {
 const int kFirstCapacity = 64;
 }
 
-CShapeBuilder::CShapeBuilder(CShapeArray& shapes) : m_shapes(shapes) {
+CShapeBuilder::CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd)
+    : m_shapes(shapes), m_pText(text), m_pTextEnd(textEnd) {
     m_shapes.RemoveAll();
     OpenShape();
 }
@@ -54,6 +55,7 @@ void CShapeBuilder::CloseShape() {
         m_pNext = m_pLimit = m_pShape->GetData() + count;
     }
     m_nPreviousCount = count;
+    m_nClosedPoints += count;
 }
 
 void CShapeBuilder::TrimToPoints() noexcept {
@@ -67,13 +69,33 @@ void CShapeBuilder::TrimToPoints() noexcept {
     m_pLimit = m_pNext;
 }
 
-void CShapeBuilder::Grow() {
-    int capacity = m_pShape->GetSize();
+// The points that the text from line on may still hold, with a margin;
+// LLONG_MAX before there is anything to judge by.
+long long CShapeBuilder::LikelyPointsFrom(const char* line) const {
+    long long seen = m_nClosedPoints + PointCount();
+    if (seen == 0 || line <= m_pText) return LLONG_MAX;
+    double perPoint = static_cast<double>(line - m_pText) / static_cast<double>(seen);
+    double likely = static_cast<double>(m_pTextEnd - line) / perPoint;
+    return static_cast<long long>(likely * 17 / 16) + kFirstCapacity;
+}
+
+void CShapeBuilder::Grow(const char* line) {
+    long long capacity = m_pShape->GetSize();
     int count = PointCount();
     if (capacity == INT_MAX) AfxThrowMemoryException();
-    long long grown = capacity == 0 ? std::max(kFirstCapacity, m_nPreviousCount)
-                                    : capacity + std::max(capacity / 2, kFirstCapacity);
-    m_pShape->SetSize(static_cast<int>(std::min<long long>(grown, INT_MAX)));
+    long long likely = LikelyPointsFrom(line);
+    long long grown;
+    if (capacity == 0) {
+        grown = std::max<long long>(kFirstCapacity, std::min<long long>(m_nPreviousCount, likely));
+    } else {
+        // Half as much again, or once more as much when that looks like
+        // the last growth; at least an eighth, so that growing stays geometric.
+        long long step = std::max(capacity / 8, likely <= capacity ? likely : capacity / 2);
+        grown = capacity + std::max<long long>(step, kFirstCapacity);
+    }
+    int size = static_cast<int>(std::min<long long>(grown, INT_MAX));
+    m_pShape->Reserve(size);   // exactly: SetSize alone would round up
+    m_pShape->SetSize(size);
     CPoint3D* data = m_pShape->GetData();
     m_pNext = data + count;
     m_pLimit = data + m_pShape->GetSize();

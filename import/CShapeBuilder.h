@@ -1,6 +1,9 @@
 // Fills a CShapeArray shape by shape for the text import. Points go straight
-// into the storage of the array's last shape, which grows geometrically, so
-// that nothing is built on the side and copied afterwards.
+// into the storage of the array's last shape, so that nothing is built on
+// the side and copied afterwards. The storage grows geometrically, but near
+// the end of the text by no more than the points the rest of the text is
+// likely to hold (judged from the bytes per point so far), so that a long
+// last section does not leave half its storage unused.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +12,9 @@
 
 class CShapeBuilder {
 public:
-    // Empties shapes and opens its first shape (unnamed, visible).
-    explicit CShapeBuilder(CShapeArray& shapes);
+    // Empties shapes and opens its first shape (unnamed, visible). The text
+    // [text, textEnd) is what the points are read from.
+    CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd);
     CShapeBuilder(const CShapeBuilder&) = delete;
     CShapeBuilder& operator=(const CShapeBuilder&) = delete;
 
@@ -18,8 +22,9 @@ public:
     // far; every later call opens a new shape after it.
     void StartShape(const char* name, int length);
 
-    void AddPoint(int32_t x, int32_t y, int32_t z) {
-        if (m_pNext == m_pLimit) Grow();
+    // line: where in the text the point was read.
+    void AddPoint(int32_t x, int32_t y, int32_t z, const char* line) {
+        if (m_pNext == m_pLimit) Grow(line);
         m_pNext->x = x;
         m_pNext->y = y;
         m_pNext->z = z;
@@ -36,7 +41,8 @@ private:
     void OpenShape();
     void CloseShape();
     void TrimToPoints() noexcept;
-    void Grow();
+    void Grow(const char* line);
+    long long LikelyPointsFrom(const char* line) const;
 
     CShapeArray& m_shapes;
     CShape* m_pShape = nullptr;
@@ -46,4 +52,7 @@ private:
     CPoint3D* m_pLimit = nullptr;
     bool m_bNamed = false;
     int m_nPreviousCount = 0;   // sections of one file tend to be alike
+    long long m_nClosedPoints = 0;
+    const char* m_pText;
+    const char* m_pTextEnd;
 };

@@ -290,7 +290,7 @@ const char* ReadAnyLine(const char* p, const char* end, const uint8_t* leadBytes
     } else if (n >= 2) {
         int32_t xyz[3];
         ReadPointLine(p, n, end, leadBytes, xyz);
-        builder.AddPoint(xyz[0], xyz[1], xyz[2]);
+        builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
     }
     return lineEnd;
 }
@@ -311,7 +311,7 @@ CShapeTextParser::CShapeTextParser(const uint8_t* leadByteTable)
 void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes) const {
     ASSERT(text[length] == '\0');
     const char* const end = text + length + 1;
-    CShapeBuilder builder(shapes);
+    CShapeBuilder builder(shapes, text, end);
     try {
         const char* p = text;
         for (;;) {
@@ -325,13 +325,13 @@ void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shape
                 int32_t xyz[3];
 #if KORVEX_MASKED_POINTS
                 if (const char* next = ReadMaskedPoint(p, text, end, xyz)) {
-                    builder.AddPoint(xyz[0], xyz[1], xyz[2]);
+                    builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
                     p = next;
                     continue;
                 }
 #endif
                 if (const char* next = ReadPlainPoint(p, end, xyz)) {
-                    builder.AddPoint(xyz[0], xyz[1], xyz[2]);
+                    builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
                     p = next;
                     continue;
                 }

@@ -280,9 +280,11 @@ int main(int argc, char** argv) {
     }
     std::remove(path.c_str());
     size_t peak = g_peakBytes - before;
-    double budget = fileSize + 32.0 * importedPoints;
-    std::printf("import peak: %.1f MB = file %.1f MB + %.1f bytes/point (goal <= 32); %.0f%% of budget\n",
-                peak / 1e6, fileSize / 1e6, (static_cast<double>(peak) - fileSize) / importedPoints,
-                100.0 * peak / budget);
+    // The goal, 32 bytes a point, is twice the 16 bytes of a point in the
+    // 32-bit program; a 64-bit build's points are larger.
+    double perPoint = (static_cast<double>(peak) - fileSize) / importedPoints;
+    std::printf("import peak: %.1f MB = file %.1f MB + %.1f bytes/point = %.2f points' storage per point "
+                "(goal: 2, that is 32 bytes with 16-byte points)\n",
+                peak / 1e6, fileSize / 1e6, perPoint, perPoint / sizeof(CPoint3D));
     return importedPoints == points ? 0 : 1;
 }
