@@ -80,8 +80,14 @@ void MoveOverTarget(const CString& temp, const CString& target) {
         return;
     }
     if (!ReplaceFileA(target, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                      nullptr, nullptr))
-        ThrowFileError(GetLastError(), target);
+                      nullptr, nullptr)) {
+        // Some file systems can't replace; a rename over the target is a
+        // single step there too.
+        DWORD error = GetLastError();
+        if (!MoveFileExA(temp, target,
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            ThrowFileError(error, target);
+    }
     // Not every system carries the attributes over; make sure they are.
     if (GetFileAttributesA(target) != attributes)
         SetFileAttributesA(target, attributes);
