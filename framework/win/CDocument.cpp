@@ -38,7 +38,13 @@ CString FullPathOf(const char* lpszPathName) {
 // An existing target that we could not write (read-only, locked by another
 // program) fails the save before anything is written.
 void ThrowIfNotWritable(const CString& target) {
-    if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES) return;
+    DWORD attributes = GetFileAttributesA(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    // Said outright: a privileged user may open it for writing anyway, and
+    // the file would then be replaced despite its flag.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        AfxThrowFileException(CFileException::accessDenied,
+                              ERROR_ACCESS_DENIED, target);
     CFile probe;
     CFileException fe;
     if (!probe.Open(target, CFile::modeReadWrite | CFile::shareExclusive,
