@@ -1,6 +1,7 @@
 #include "framework/win/CDC.h"
 
 #include <climits>
+#include <new>
 
 #include "framework/win/CWnd.h"
 
@@ -123,6 +124,8 @@ void CDC::ChooseLineDrawing() {
         return;
     POINT pos;
     if (!::GetCurrentPositionEx(m_hDC, &pos)) return;
+    if (!m_run) m_run.reset(new (std::nothrow) POINT[kRunCapacity]);
+    if (!m_run) return;
     m_pos = m_dcPos = pos;
     m_count = 0;
     m_lastStep = {0, 0};
@@ -171,7 +174,7 @@ void CDC::StartRun(POINT from) {
 }
 
 void CDC::DrawRun() const {
-    ::PolylineTo(m_hDC, m_run, static_cast<DWORD>(m_count));
+    ::PolylineTo(m_hDC, m_run.get(), static_cast<DWORD>(m_count));
     m_dcPos = m_run[m_count - 1];
     m_count = 0;
 }

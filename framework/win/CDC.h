@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 class CWnd;
 
@@ -127,7 +128,7 @@ protected:
 
 private:
     enum class Lines : uint8_t { unchecked, direct, collected };
-    static constexpr int kRunCapacity = 2048;
+    static constexpr int kRunCapacity = 8192;
 
     bool IsHidden(POINT a, POINT b) const {
         return (a.x < m_cull.left && b.x < m_cull.left) ||
@@ -156,7 +157,8 @@ private:
     // the one before may be joined to it (under a scaling the point between
     // them would be rounded on its own).
     bool m_joinRuns = false;
-    POINT m_run[kRunCapacity];
+    // Allocated at the first collected line (kRunCapacity points).
+    std::unique_ptr<POINT[]> m_run;
 };
 
 // The DC of a WM_PAINT: BeginPaint ... EndPaint.
