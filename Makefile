@@ -1,0 +1,50 @@
+# The front door. Everything here calls scripts/ and CMake; see README.md.
+#   make run [DOC=file.kvx] [SHOT=path.png]   build and start korvex.exe under Wine
+#   make test                                  build both trees, run every test
+#   make build | bench | fuzz [FUZZ_SECONDS=n] | clean
+
+BUILD      ?= build
+HOST_BUILD ?= build-host
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+DOC        ?=
+SHOT       ?= $(BUILD)/screenshot-main.png
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build build-win build-host run test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build-win: deps
+	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-host: deps
+	cmake -S . -B $(HOST_BUILD)
+	cmake --build $(HOST_BUILD) -j $(JOBS)
+
+build: build-win build-host
+
+run: build-win
+	scripts/run-korvex $(BUILD)/korvex.exe "$(SHOT)" $(DOC)
+
+# Both trees run even when the first has failures; make fails if either did.
+test: build
+	@status=0; \
+	(cd $(HOST_BUILD) && ctest -j $(JOBS) --output-on-failure) || status=1; \
+	(cd $(BUILD) && ctest -j $(JOBS) --output-on-failure) || status=1; \
+	exit $$status
+
+bench: build
+	scripts/run-bench $(HOST_BUILD) $(BUILD)
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVEX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD) $(HOST_BUILD) $(FUZZ_BUILD)
