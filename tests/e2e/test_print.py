@@ -207,7 +207,14 @@ def white_runs(shot, y, left, right):
             start = None
     if start is not None:
         runs.append((start, right))
-    return [r for r in runs if r[1] - r[0] > 20]
+    # A line of the drawing across the row splits a sheet by a pixel or two.
+    merged = []
+    for run in runs:
+        if merged and run[0] - merged[-1][1] <= 3:
+            merged[-1] = (merged[-1][0], run[1])
+        else:
+            merged.append(run)
+    return [r for r in merged if r[1] - r[0] > 20]
 
 
 def sheets(s, pane):
@@ -319,9 +326,93 @@ def test_preview_starts_with_the_page_count_of_the_profile(s):
         assert app.wait() == 0
 
 
+def page_size(pdf):
+    """The page's width and height as it is seen (a page turned by 90 degrees is landscape)."""
+    out = subprocess.run(["pdfinfo", pdf], capture_output=True, timeout=60).stdout.decode(errors="replace")
+    m = re.search(r"^Page size:\s+([\d.]+) x ([\d.]+) pts", out, re.M)
+    width, height = float(m.group(1)), float(m.group(2))
+    rotation = re.search(r"^Page rot:\s+(\d+)", out, re.M)
+    if rotation and int(rotation.group(1)) % 180 == 90:
+        width, height = height, width
+    return width, height
+
+
+def test_print_setup_choice_is_used_and_never_stored(s):
+    app, main = open_document(s)
+    s.keys("alt+f", "r", window=main)
+    setup = s.find_window("Print Setup")
+    setup.click_button(1057)  # Landscape
+    setup.click_button(1)
+    wait_gone(setup)
+
+    before = s.pdfs()
+    dlg = print_dialog(s, main)
+    dlg.click_button(1)
+    pdf = s.wait_for_new_pdf(before)
+    width, height = page_size(pdf)
+    assert width > height, "printed in portrait after Print Setup chose landscape: %s" % ((width, height),)
+
+    pane, _, buttons = open_preview(s, main)
+    found = sheets(s, pane)[1]
+    assert len(found) == 1, found
+    left, top, right, bottom = found[0]
+    assert abs((bottom - top) / float(right - left) - 2480 / 3508.0) < 0.03, "a landscape sheet: %s" % (found,)
+    s.click_control(buttons[ID_PREVIEW_CLOSE])
+    e2e.wait_until(lambda: PREVIEW_BAR not in controls(main), what="the preview to close")
+    main.close()
+    assert app.wait() == 0
+
+    s.wait_for_registry()
+    app_key = r"Software\Local AppWizard-Generated Applications\korvex".lower()
+    stored = {k: v for k, v in s.registry().items() if k.startswith(app_key)}
+    for key, values in stored.items():
+        assert key.split("\\")[-1] in ("korvex", "settings", "recent file list"), "key %s" % key
+        for name, value in values.items():
+            assert "pdf" not in str(value).lower() or name.startswith("file"), "printer stored: %s %s" % (key, name)
+    assert set(stored.get(app_key + "\\settings", {})) <= {"previewpages"}
+
+    # The next run starts with the system's printer settings again.
+    app, main = open_document(s)
+    before = s.pdfs()
+    dlg = print_dialog(s, main)
+    dlg.click_button(1)
+    width, height = page_size(s.wait_for_new_pdf(before))
+    assert width < height, "portrait again in a new run"
+    main.close()
+    assert app.wait() == 0
+
+
+def test_command_line_prints_without_a_dialog(s):
+    path = os.path.join(s.workdir, "lines.kvx")
+    write_kvx(path, SHAPES)
+    for args in (["/p", e2e.wine_path(path)],
+                 ["/pt", e2e.wine_path(path), "PDF", "winspool", "CUPS:PDF"]):
+        before = s.pdfs()
+        app = s.start(args=args)
+        pdf = s.wait_for_new_pdf(before)
+        app.wait(timeout=60)
+        check_printed_page(pdf)
+        assert [f for f in s.pdfs() if f not in before] == [pdf], args
+
+
+def test_a_printer_that_cannot_be_used_is_reported(s):
+    path = os.path.join(s.workdir, "lines.kvx")
+    write_kvx(path, SHAPES)
+    before = s.pdfs()
+    app = s.start(args=["/pt", e2e.wine_path(path), "No Such Printer", "winspool", "LPT9:"])
+    box = s.find_window("korvex")
+    assert box.control_texts().get(65535) == "The print job could not be started.", box.control_texts()
+    box.click_button(1)  # OK
+    app.wait(timeout=60)
+    assert_no_new_pdf(s, before, seconds=2)
+
+
 if __name__ == "__main__":
     e2e.run_tests(test_print_with_dialog_gives_one_page_in_printer_dots,
                   test_cancel_and_a_range_from_page_2_print_nothing,
                   test_preview_shows_page_toggles_pages_and_closes,
                   test_escape_and_cancel_command_close_the_preview,
-                  test_preview_starts_with_the_page_count_of_the_profile)
+                  test_preview_starts_with_the_page_count_of_the_profile,
+                  test_print_setup_choice_is_used_and_never_stored,
+                  test_command_line_prints_without_a_dialog,
+                  test_a_printer_that_cannot_be_used_is_reported)
