@@ -44,7 +44,12 @@ public:
     // The life of the document's content.
     virtual void DeleteContents() {}
     virtual BOOL OnNewDocument();
+    // Reads the file; on failure (reported) the content is deleted and
+    // the document left modified, for the template to reset it.
     virtual BOOL OnOpenDocument(const char* lpszPathName);
+    // Writes a temporary file beside the target, flushes it and moves it
+    // over the target in one step: a failed save (reported) leaves the old
+    // file as it was.
     virtual BOOL OnSaveDocument(const char* lpszPathName);
     virtual void OnCloseDocument();
     // Shows the message for a failed load or save of lpszPathName; file
