@@ -26,53 +26,34 @@ void CShapeBuilder::StartShape(const char* name, int length) {
 
 void CShapeBuilder::Finish() { CloseShape(); }
 
-void CShapeBuilder::Abandon() noexcept { TrimToPoints(); }
-
-int CShapeBuilder::PointCount() const {
-    return static_cast<int>(m_pNext - m_pShape->GetData());
-}
-
 void CShapeBuilder::OpenShape() {
     int index = m_shapes.GetSize();
     if (index == INT_MAX) AfxThrowMemoryException();
     m_shapes.SetSize(index + 1);
     m_pShape = &m_shapes.ElementAt(index);
-    m_pNext = m_pLimit = m_pShape->GetData();
+    m_nCapacity = 0;
 }
 
-// Shrinking keeps the storage; storage left far larger than the points (a
-// short section after a long one) is given back.
+// Storage left far larger than the points (a short section after a long
+// one) is given back.
 void CShapeBuilder::CloseShape() {
-    int capacity = m_pShape->GetSize();
-    int count = PointCount();
-    TrimToPoints();
-    if (capacity - count > count / 2) {
+    int count = m_pShape->GetSize();
+    if (m_nCapacity - count > count / 2) {
         try {
             m_pShape->FreeExtra();
+            m_nCapacity = count;
         } catch (const CMemoryException&) {
             // Keeping the larger storage is harmless.
         }
-        m_pNext = m_pLimit = m_pShape->GetData() + count;
     }
     m_nPreviousCount = count;
     m_nClosedPoints += count;
 }
 
-void CShapeBuilder::TrimToPoints() noexcept {
-    int count = PointCount();
-    if (count == 0) {
-        m_pShape->RemoveAll();
-        m_pNext = m_pLimit = nullptr;
-        return;
-    }
-    m_pShape->SetSize(count);
-    m_pLimit = m_pNext;
-}
-
 // The points that the text from line on may still hold, with a margin;
 // LLONG_MAX before there is anything to judge by.
 long long CShapeBuilder::LikelyPointsFrom(const char* line) const {
-    long long seen = m_nClosedPoints + PointCount();
+    long long seen = m_nClosedPoints + m_pShape->GetSize();
     if (seen == 0 || line <= m_pText) return LLONG_MAX;
     double perPoint = static_cast<double>(line - m_pText) / static_cast<double>(seen);
     double likely = static_cast<double>(m_pTextEnd - line) / perPoint;
@@ -80,8 +61,7 @@ long long CShapeBuilder::LikelyPointsFrom(const char* line) const {
 }
 
 void CShapeBuilder::Grow(const char* line) {
-    long long capacity = m_pShape->GetSize();
-    int count = PointCount();
+    long long capacity = m_nCapacity;
     if (capacity == INT_MAX) AfxThrowMemoryException();
     long long likely = LikelyPointsFrom(line);
     long long grown;
@@ -94,9 +74,6 @@ void CShapeBuilder::Grow(const char* line) {
         grown = capacity + std::max<long long>(step, kFirstCapacity);
     }
     int size = static_cast<int>(std::min<long long>(grown, INT_MAX));
-    m_pShape->Reserve(size);   // exactly: SetSize alone would round up
-    m_pShape->SetSize(size);
-    CPoint3D* data = m_pShape->GetData();
-    m_pNext = data + count;
-    m_pLimit = data + m_pShape->GetSize();
+    m_pShape->Reserve(size);
+    m_nCapacity = size;
 }

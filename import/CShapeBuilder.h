@@ -1,6 +1,6 @@
 // Fills a CShapeArray shape by shape for the text import. Points go straight
-// into the storage of the array's last shape, so that nothing is built on
-// the side and copied afterwards. The storage grows geometrically, but near
+// into the reserved storage of the array's last shape, so that nothing is
+// built on the side and copied afterwards. The storage grows geometrically, but near
 // the end of the text by no more than the points the rest of the text is
 // likely to hold (judged from the bytes per point so far), so that a long
 // last section does not leave half its storage unused.
@@ -24,32 +24,24 @@ public:
 
     // line: where in the text the point was read.
     void AddPoint(int32_t x, int32_t y, int32_t z, const char* line) {
-        if (m_pNext == m_pLimit) Grow(line);
-        m_pNext->x = x;
-        m_pNext->y = y;
-        m_pNext->z = z;
-        ++m_pNext;
+        if (m_pShape->GetSize() == m_nCapacity) Grow(line);
+        CPoint3D point(x, y, z);
+        m_pShape->Add(point);
     }
 
-    // Ends the last shape, leaving it exactly its points.
+    // Ends the last shape. Should memory run out before, every shape holds
+    // the points added so far.
     void Finish();
-    // The same after a failure: the last shape keeps the points added so far.
-    void Abandon() noexcept;
 
 private:
-    int PointCount() const;
     void OpenShape();
     void CloseShape();
-    void TrimToPoints() noexcept;
     void Grow(const char* line);
     long long LikelyPointsFrom(const char* line) const;
 
     CShapeArray& m_shapes;
     CShape* m_pShape = nullptr;
-    // While a shape is open its size is its capacity: [data, m_pNext) are its
-    // points, [m_pNext, m_pLimit) default points not yet written.
-    CPoint3D* m_pNext = nullptr;
-    CPoint3D* m_pLimit = nullptr;
+    int m_nCapacity = 0;   // of the open shape's storage
     bool m_bNamed = false;
     int m_nPreviousCount = 0;   // sections of one file tend to be alike
     long long m_nClosedPoints = 0;

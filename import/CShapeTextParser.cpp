@@ -312,35 +312,30 @@ void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shape
     ASSERT(text[length] == '\0');
     const char* const end = text + length + 1;
     CShapeBuilder builder(shapes, text, end);
-    try {
-        const char* p = text;
-        for (;;) {
-            char c = *p;
-            if (c == '\n') {
-                ++p;
+    const char* p = text;
+    for (;;) {
+        char c = *p;
+        if (c == '\n') {
+            ++p;
+            continue;
+        }
+        if (c == '\0') break;
+        if (c != '[' && m_bFastPointLines) {
+            int32_t xyz[3];
+#if KORVEX_MASKED_POINTS
+            if (const char* next = ReadMaskedPoint(p, text, end, xyz)) {
+                builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
+                p = next;
                 continue;
             }
-            if (c == '\0') break;
-            if (c != '[' && m_bFastPointLines) {
-                int32_t xyz[3];
-#if KORVEX_MASKED_POINTS
-                if (const char* next = ReadMaskedPoint(p, text, end, xyz)) {
-                    builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
-                    p = next;
-                    continue;
-                }
 #endif
-                if (const char* next = ReadPlainPoint(p, end, xyz)) {
-                    builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
-                    p = next;
-                    continue;
-                }
+            if (const char* next = ReadPlainPoint(p, end, xyz)) {
+                builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
+                p = next;
+                continue;
             }
-            p = ReadAnyLine(p, end, m_leadByteTable, builder);
         }
-    } catch (...) {
-        builder.Abandon();
-        throw;
+        p = ReadAnyLine(p, end, m_leadByteTable, builder);
     }
     builder.Finish();
 }
