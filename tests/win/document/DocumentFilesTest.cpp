@@ -121,6 +121,7 @@ TEST_F(DocumentFiles, FileThatCannotBeOpenedLeavesTheDocumentAsItWas) {
         {"missing", "missing.kvx", false, "could not be found", false},
         {"missing, document modified", "missing.kvx", false, "could not be found", true},
         {"in a folder that does not exist", "nowhere\\x.kvx", false, "path is not valid", false},
+        {"a folder, not a file", "folder.kvx", false, "Access to", false},
         {"locked by another program", "locked.kvx", true, "being used by another program", false},
         {"locked, document modified", "locked.kvx", true, "being used by another program", true},
     };
@@ -132,6 +133,7 @@ TEST_F(DocumentFiles, FileThatCannotBeOpenedLeavesTheDocumentAsItWas) {
         if (c.modified) app.m_answers.push_back(IDNO);
         std::string path = folder.Path(c.name);
         if (c.lock) WriteBytes(path, FileOf(SomeShapes(3, "other")));
+        if (std::string(c.name) == "folder.kvx") CreateDirectoryA(path.c_str(), nullptr);
         CLockedFile lock(c.lock ? path : folder.Path("no such file"));
         ASSERT_EQ(lock.IsLocked(), c.lock);
 

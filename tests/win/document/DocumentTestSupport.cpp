@@ -22,7 +22,7 @@ CScratchFolder::~CScratchFolder() {
     for (const std::string& file : Files()) {
         std::string path = Path(file);
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
+        if (!DeleteFileA(path.c_str())) RemoveDirectoryA(path.c_str());
     }
     RemoveDirectoryA(m_path.c_str());
 }

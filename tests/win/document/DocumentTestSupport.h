@@ -12,7 +12,7 @@
 using Bytes = std::vector<unsigned char>;
 
 // A new folder of its own under the system's temporary folder, removed
-// with everything in it at the end.
+// with its files (and empty folders) at the end.
 class CScratchFolder {
 public:
     CScratchFolder();
