@@ -132,7 +132,7 @@ private:
             step(dialog);
             return;
         }
-        if (++self->m_ticksAfter > 100) {
+        if (++self->m_ticksAfter > 250) {  // five seconds
             self->m_timedOut = true;
             EndDialog(dialog, IDABORT);
         }
