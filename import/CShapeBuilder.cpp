@@ -66,7 +66,8 @@ void CShapeBuilder::Grow(const char* line) {
     long long likely = LikelyPointsFrom(line);
     long long grown;
     if (capacity == 0) {
-        grown = std::max<long long>(kFirstCapacity, std::min<long long>(m_nPreviousCount, likely));
+        // As many as the previous section held, when there was one.
+        grown = m_nPreviousCount > 0 ? std::min<long long>(m_nPreviousCount, likely) : kFirstCapacity;
     } else {
         // Half as much again, or once more as much when that looks like
         // the last growth; at least an eighth, so that growing stays geometric.
