@@ -303,9 +303,16 @@ BOOL CPreviewView::PageExists(UINT nPage) {
 std::vector<RECT> CPreviewView::GetPaperRects() const {
     RECT client;
     GetClientRect(&client);
+    // Zoom is a multiple of the whole-page fit, which is measured without
+    // the scroll bars that zooming brings.
+    SIZE area = {client.right, client.bottom};
+    if (m_nZoom) {
+        area.cx += ::GetSystemMetrics(SM_CXVSCROLL);
+        area.cy += ::GetSystemMetrics(SM_CYHSCROLL);
+    }
     int shown = GetPagesShown();
-    int slotW = std::max(1, int(client.right - kGap * (shown + 1)) / shown);
-    int slotH = std::max(1, int(client.bottom - 2 * kGap));
+    int slotW = std::max(1, int(area.cx - kGap * (shown + 1)) / shown);
+    int slotH = std::max(1, int(area.cy - 2 * kGap));
     double fit = std::min(double(slotW) / m_paper.cx,
                           double(slotH) / m_paper.cy);
     double scale = fit * (1 << m_nZoom);

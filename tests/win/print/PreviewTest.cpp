@@ -1,0 +1,209 @@
+// Print preview in the program's frame: what it puts in place of the view,
+// how it maps printer dots onto the sheet, its toolbar's states and page
+// count, and the frame as it was after it ends, however it ends.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "docview/CKorvexDoc.h"
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/CControlBar.h"
+#include "framework/win/CPreviewView.h"
+#include "framework/win/CPrintDialog.h"
+#include "tests/win/print/PrintTestSupport.h"
+
+namespace {
+
+// What the frame looks like, to compare before and after a preview.
+struct FrameState {
+    CView* active;
+    HWND pane;
+    HMENU menu;
+    HACCEL accel;
+    std::vector<bool> barsVisible;
+    std::string title;
+    bool operator==(const FrameState& o) const {
+        return active == o.active && pane == o.pane && menu == o.menu &&
+               accel == o.accel && barsVisible == o.barsVisible &&
+               title == o.title;
+    }
+};
+
+FrameState StateOf(CFrameWnd* frame) {
+    FrameState s;
+    s.active = frame->GetActiveView();
+    s.pane = ::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST);
+    s.menu = ::GetMenu(frame->m_hWnd);
+    s.accel = frame->m_hAccelTable;
+    for (CControlBar* bar : frame->GetControlBars())
+        s.barsVisible.push_back(bar->IsVisible() != FALSE);
+    char title[256] = "";
+    ::GetWindowTextA(frame->m_hWnd, title, sizeof title);
+    s.title = title;
+    return s;
+}
+
+CPreviewView* Preview() {
+    return dynamic_cast<CPreviewView*>(App().Frame()->GetActiveView());
+}
+
+// The toolbar button's state.
+bool Enabled(UINT id) {
+    HWND bar = ::GetDlgItem(App().Frame()->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    return ::IsWindowEnabled(::GetDlgItem(bar, id)) != FALSE;
+}
+
+std::string Text(UINT id) {
+    HWND bar = ::GetDlgItem(App().Frame()->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    char text[64] = "";
+    ::GetWindowTextA(::GetDlgItem(bar, id), text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(Preview, TakesTheViewsPlaceAndGivesItBackHoweverItEnds) {
+    CPrintTestApp& app = App();
+    CFrameWnd* frame = app.Frame();
+    SetSomeShapes();
+    FrameState before = StateOf(frame);
+    ASSERT_NE(before.menu, nullptr);
+    for (UINT close : {UINT(AFX_ID_PREVIEW_CLOSE), UINT(AFX_IDS_PREVIEW_CLOSE), 0u}) {
+        app.Command(ID_FILE_PRINT_PREVIEW);
+        CPreviewView* preview = Preview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(frame->m_bInPreview);
+        EXPECT_EQ(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), preview->m_hWnd);
+        EXPECT_FALSE(::IsWindowVisible(before.pane));
+        EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+        EXPECT_EQ(frame->m_hAccelTable, nullptr);
+        EXPECT_NE(frame->GetControlBar(AFX_IDW_PREVIEW_BAR), nullptr);
+        for (CControlBar* bar : frame->GetControlBars()) {
+            int id = bar->GetDlgCtrlID();
+            if (id != AFX_IDW_STATUS_BAR && id != AFX_IDW_PREVIEW_BAR) {
+                EXPECT_FALSE(bar->IsVisible()) << id;
+            }
+        }
+        EXPECT_EQ(::GetFocus(), preview->m_hWnd);
+        // A second preview does not start on top of the first.
+        app.Command(ID_FILE_PRINT_PREVIEW);
+        EXPECT_EQ(Preview(), preview);
+
+        if (close) {
+            app.Command(close);
+        } else {
+            MSG escape = {preview->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+            EXPECT_TRUE(app.PreTranslateMessage(&escape));
+            PumpMessages();
+        }
+        EXPECT_FALSE(frame->m_bInPreview) << close;
+        EXPECT_TRUE(StateOf(frame) == before) << "frame not restored, " << close;
+        EXPECT_EQ(frame->GetControlBar(AFX_IDW_PREVIEW_BAR), nullptr);
+        EXPECT_TRUE(::IsWindowVisible(before.pane));
+        EXPECT_EQ(::GetFocus(), before.pane);
+    }
+    EXPECT_TRUE(app.m_boxes.empty());
+}
+
+TEST(Preview, DrawsPrinterDotsOntoTheSheetAndCountsPages) {
+    CPrintTestApp& app = App();
+    CPrintDialog printer(FALSE);
+    ASSERT_TRUE(printer.GetDefaults());
+    HDC hPrinter = printer.CreatePrinterDC();
+    ASSERT_NE(hPrinter, nullptr);
+    int paperW = GetDeviceCaps(hPrinter, PHYSICALWIDTH);
+    int paperH = GetDeviceCaps(hPrinter, PHYSICALHEIGHT);
+    int offX = GetDeviceCaps(hPrinter, PHYSICALOFFSETX);
+    int offY = GetDeviceCaps(hPrinter, PHYSICALOFFSETY);
+    int horz = GetDeviceCaps(hPrinter, HORZRES);
+    int vert = GetDeviceCaps(hPrinter, VERTRES);
+
+    app.m_nNumPreviewPages = 0;
+    app.Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPagesShown(), 1);
+    EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NEXT)) << "a single page";
+    EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_PREV));
+    EXPECT_TRUE(Enabled(AFX_ID_PREVIEW_PRINT));
+    EXPECT_TRUE(Enabled(AFX_ID_PREVIEW_ZOOMIN));
+    EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_ZOOMOUT));
+    EXPECT_EQ(Text(AFX_ID_PREVIEW_NUMPAGE), "&Two Page");
+
+    CRecordingView::s_pages.clear();
+    ::RedrawWindow(preview->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_EQ(CRecordingView::s_pages.size(), 1u);
+    const CPrintedPage& page = CRecordingView::s_pages[0];
+    std::vector<RECT> sheets = preview->GetPaperRects();
+    ASSERT_EQ(sheets.size(), 1u);
+    const RECT& sheet = sheets[0];
+    double scale = double(sheet.right - sheet.left) / paperW;
+    EXPECT_NEAR(double(sheet.bottom - sheet.top) / (sheet.right - sheet.left),
+                double(paperH) / paperW, 0.01) << "the sheet's proportions";
+    EXPECT_TRUE(page.printing);
+    EXPECT_EQ(page.page, 1u);
+    EXPECT_EQ(page.horzRes, horz) << "the printer answers for the preview";
+    EXPECT_EQ(page.vertRes, vert);
+    EXPECT_NEAR(page.origin.x, sheet.left + offX * scale, 1.0);
+    EXPECT_NEAR(page.origin.y, sheet.top + offY * scale, 1.0);
+    EXPECT_NEAR(page.corner.x, sheet.left + (offX + horz) * scale, 1.0);
+    EXPECT_NEAR(page.corner.y, sheet.top + (offY + vert) * scale, 1.0);
+
+    app.Command(AFX_ID_PREVIEW_NUMPAGE);
+    EXPECT_EQ(app.m_nNumPreviewPages, 2);
+    EXPECT_EQ(preview->GetPagesShown(), 2);
+    EXPECT_EQ(preview->GetPaperRects().size(), 2u);
+    EXPECT_EQ(Text(AFX_ID_PREVIEW_NUMPAGE), "&One Page");
+    EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NEXT));
+    CRecordingView::s_pages.clear();
+    ::RedrawWindow(preview->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(CRecordingView::s_pages.size(), 1u) << "the second sheet is blank";
+
+    app.Command(AFX_ID_PREVIEW_ZOOMIN);
+    EXPECT_EQ(preview->GetZoom(), 1);
+    EXPECT_EQ(preview->GetPagesShown(), 1);
+    EXPECT_TRUE(Enabled(AFX_ID_PREVIEW_ZOOMOUT));
+    app.Command(AFX_ID_PREVIEW_ZOOMIN);
+    EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_ZOOMIN));
+    std::vector<RECT> zoomed = preview->GetPaperRects();
+    // Four times the one-page sheet (the fit is of one page again).
+    EXPECT_NEAR(zoomed[0].right - zoomed[0].left,
+                4.0 * (sheets[0].right - sheets[0].left), 4.0);
+    app.Command(AFX_ID_PREVIEW_ZOOMOUT);
+    app.Command(AFX_ID_PREVIEW_ZOOMOUT);
+    EXPECT_EQ(preview->GetZoom(), 0);
+    EXPECT_EQ(preview->GetPagesShown(), 2);
+
+    app.Command(AFX_ID_PREVIEW_NUMPAGE);
+    EXPECT_EQ(app.m_nNumPreviewPages, 1);
+    app.Command(AFX_ID_PREVIEW_CLOSE);
+
+    // The next preview starts with the count the button left.
+    for (int stored : {2, 7, 1}) {
+        app.m_nNumPreviewPages = stored;
+        app.Command(ID_FILE_PRINT_PREVIEW);
+        ASSERT_NE(Preview(), nullptr);
+        EXPECT_EQ(Preview()->GetPagesShown(), stored >= 2 ? 2 : 1) << stored;
+        app.Command(AFX_ID_PREVIEW_CLOSE);
+    }
+    EXPECT_TRUE(app.m_boxes.empty());
+}
+
+// The frame closed with the preview up: everything goes, nothing breaks,
+// and the next frame works as before.
+TEST(Preview, FrameClosedDuringPreview) {
+    CPrintTestApp& app = App();
+    app.Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    ::DestroyWindow(app.Frame()->m_hWnd);
+    PumpMessages();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    app.EnsureFrame();
+    app.Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    app.Command(AFX_ID_PREVIEW_CLOSE);
+    EXPECT_FALSE(app.Frame()->m_bInPreview);
+    EXPECT_TRUE(app.m_boxes.empty());
+}

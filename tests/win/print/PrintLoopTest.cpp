@@ -1,0 +1,118 @@
+// The print loop on the test queue's PDF printer, as a direct print: which
+// pages reach OnPrint for a page count and range, what lands in the queue,
+// and the DC OnDraw gets: the printer's, in its own dots, unscaled.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/CPrintDialog.h"
+#include "tests/win/print/PrintTestSupport.h"
+
+namespace {
+
+std::string Pages(const std::vector<CPrintedPage>& pages) {
+    std::string out;
+    for (const CPrintedPage& p : pages)
+        out += (out.empty() ? "" : ",") + std::to_string(p.page);
+    return out;
+}
+
+}  // namespace
+
+TEST(PrintLoop, PagesPrintedForCountAndRange) {
+    ASSERT_FALSE(PdfFiles().empty() && !getenv("KORVEX_PDF_DIR"))
+        << "no print queue folder";
+    struct Case {
+        const char* name;
+        UINT maxPage, from, to;
+        const char* pages;   // reaching OnPrint
+        int pdfPages;        // of the one job; 0: no job at all
+    };
+    const Case cases[] = {
+        {"count not told", 0, 0, 0, "1", 1},
+        {"count not told, from page 2", 0, 2, 9, "", 0},
+        {"count not told, page 1 to 3", 0, 1, 3, "1", 1},
+        {"three pages", 3, 0, 0, "1,2,3", 3},
+        {"three pages, 2 to 3", 3, 2, 3, "2,3", 2},
+    };
+    CPrintTestApp& app = App();
+    SetSomeShapes();
+    for (const Case& c : cases) {
+        CRecordingView::s_maxPage = c.maxPage;
+        CRecordingView::s_fromPage = c.from;
+        CRecordingView::s_toPage = c.to;
+        CRecordingView::s_pages.clear();
+        app.m_boxes.clear();
+        std::vector<std::string> before = PdfFiles();
+        app.Command(ID_FILE_PRINT_DIRECT);
+        EXPECT_EQ(Pages(CRecordingView::s_pages), c.pages) << c.name;
+        EXPECT_TRUE(app.m_boxes.empty()) << c.name << ": " << app.m_boxes[0];
+        std::vector<std::string> fresh =
+            NewPdfFiles(before, c.pdfPages ? 1 : 0, c.pdfPages ? 30 : 4);
+        if (!c.pdfPages) {
+            EXPECT_TRUE(fresh.empty()) << c.name << ": a job was sent";
+            continue;
+        }
+        ASSERT_EQ(fresh.size(), 1u) << c.name;
+        EXPECT_EQ(PdfPageCount(fresh[0]), c.pdfPages) << c.name;
+    }
+    CRecordingView::s_maxPage = CRecordingView::s_fromPage = 0;
+}
+
+TEST(PrintLoop, OnPrintDrawsInPrinterDotsFromThePrintableArea) {
+    CPrintTestApp& app = App();
+    CPrintDialog printer(FALSE);
+    ASSERT_TRUE(printer.GetDefaults());
+    ASSERT_NE(printer.CreatePrinterDC(), nullptr);
+    int horz = GetDeviceCaps(printer.GetPrinterDC(), HORZRES);
+    int vert = GetDeviceCaps(printer.GetPrinterDC(), VERTRES);
+    ASSERT_GT(horz, 1000);
+
+    CRecordingView::s_pages.clear();
+    std::vector<std::string> before = PdfFiles();
+    app.Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_EQ(CRecordingView::s_pages.size(), 1u);
+    const CPrintedPage& page = CRecordingView::s_pages[0];
+    EXPECT_TRUE(page.printing);
+    EXPECT_EQ(page.mapMode, MM_TEXT);
+    EXPECT_EQ(page.horzRes, horz);
+    EXPECT_EQ(page.vertRes, vert);
+    EXPECT_EQ(page.origin.x, 0);
+    EXPECT_EQ(page.origin.y, 0);
+    EXPECT_EQ(page.corner.x, horz) << "unscaled";
+    EXPECT_EQ(page.corner.y, vert) << "unscaled";
+    EXPECT_EQ(NewPdfFiles(before, 1, 30).size(), 1u);
+}
+
+// A printer that can't be opened: the framework's message, nothing printed.
+TEST(PrintLoop, PrinterThatCannotBeOpenedIsReported) {
+    CPrintTestApp& app = App();
+    HGLOBAL savedMode = app.m_hDevMode, savedNames = app.m_hDevNames;
+    const char names[] = "winspool\0No Such Printer\0LPT9:\0";
+    HGLOBAL hNames = GlobalAlloc(GMEM_MOVEABLE, sizeof(DEVNAMES) + sizeof names);
+    auto* dn = static_cast<DEVNAMES*>(GlobalLock(hNames));
+    dn->wDriverOffset = sizeof(DEVNAMES);
+    dn->wDeviceOffset = sizeof(DEVNAMES) + 9;
+    dn->wOutputOffset = sizeof(DEVNAMES) + 9 + 16;
+    dn->wDefault = 0;
+    memcpy(dn + 1, names, sizeof names);
+    GlobalUnlock(hNames);
+    app.m_hDevMode = nullptr;
+    app.m_hDevNames = hNames;
+
+    for (UINT command : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
+        app.m_boxes.clear();
+        CRecordingView::s_pages.clear();
+        app.Command(command);
+        ASSERT_EQ(app.m_boxes.size(), 1u) << command;
+        EXPECT_EQ(app.m_boxes[0], "The print job could not be started.");
+        EXPECT_TRUE(CRecordingView::s_pages.empty());
+        EXPECT_FALSE(app.Frame()->m_bInPreview);
+        EXPECT_EQ(app.Frame()->GetActiveView(), app.View());
+    }
+    GlobalFree(hNames);
+    app.m_hDevMode = savedMode;
+    app.m_hDevNames = savedNames;
+}
