@@ -3,11 +3,13 @@ keys: Save, close and Open give the same shapes; a damaged file leaves an
 empty "Untitled" document even when shapes were shown; a file of zero bytes
 opens empty under its own name; the save question at New and at closing."""
 
+# ctest-timeout: 300
+
 import os
 
 import korvex_e2e as e2e
 from test_document_common import (MAIN_UNTITLED, SHAPES, answer_box, choose_file, dark_pixels, dat_text,
-                            import_file, kvx_bytes, message_box, read, write)
+                                     import_file, kvx_bytes, message_box, read, write)
 
 
 def start_with_imported_shapes(s):
