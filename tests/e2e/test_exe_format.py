@@ -7,8 +7,6 @@ import re
 import subprocess
 import sys
 
-import korvex_e2e as e2e
-
 # DLLs that ship with Windows itself (no compiler runtime, no mingw DLL).
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "advapi32.dll", "shell32.dll",
@@ -50,7 +48,7 @@ def check(path):
 if __name__ == "__main__":
     exe = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("KORVEX_EXE", "build/korvex.exe")
     if not os.path.exists(exe):
-        e2e.skip("%s is not built yet" % exe)
+        sys.exit("FAILED: %s does not exist" % exe)
     facts, problems = check(exe)
     print("%s: %s, %s, %s, imports %s" % (exe, facts["format"], facts["machine"], facts["subsystem"],
                                           ", ".join(facts["dlls"])))
