@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-#include <unistd.h>
 
 #include "framework/core/AnsiCodePage.h"
+#include "framework/core/CFile.h"
 #include "framework/core/CFileException.h"
 #include "import/ImportShapeText.h"
 #include "tests/host/import/ShapeTextTestSupport.h"
@@ -16,13 +17,15 @@ namespace {
 
 using Shapes = std::vector<ReferenceShape>;
 
+namespace fs = std::filesystem;
+
 // A private folder for the test's files, removed afterwards.
 class ImportShapeTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvex-import-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        std::random_device seed;
+        m_folder = fs::temp_directory_path() / ("korvex-import-" + std::to_string(seed()));
+        ASSERT_TRUE(fs::create_directory(m_folder));
         // The document's shapes before the import.
         m_shapes.SetSize(2);
         m_shapes.ElementAt(0).m_name = "kept";
@@ -30,20 +33,16 @@ protected:
         m_shapes.ElementAt(0).Add(p);
         m_shapes.ElementAt(1).m_visible = false;
     }
-    void TearDown() override {
-        for (const std::string& f : m_files) std::remove(f.c_str());
-        rmdir(m_folder.c_str());
-    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string PathOf(const char* name) const { return (m_folder / name).string(); }
     std::string WriteFile(const char* name, const std::string& bytes) {
-        std::string path = m_folder + "/" + name;
+        std::string path = PathOf(name);
         std::ofstream(path, std::ios::binary) << bytes;
-        m_files.push_back(path);
         return path;
     }
     Shapes Before() const { return {{"kept", {{1, 2, 3}}}, {"", {}, false}}; }
 
-    std::string m_folder;
-    std::vector<std::string> m_files;
+    fs::path m_folder;
     CShapeArray m_shapes;
 };
 
@@ -62,13 +61,13 @@ TEST_F(ImportShapeTextTest, EmptyFileGivesOneEmptyVisibleShape) {
 }
 
 TEST_F(ImportShapeTextTest, FileWithNulReadsUpToIt) {
-    std::string path = WriteFile("nul.dat", std::string("[a]\n1,2,3\n\0[b]\n4,5,6\n", 22));
+    std::string path = WriteFile("embedded-nul.dat", std::string("[a]\n1,2,3\n\0[b]\n4,5,6\n", 22));
     ImportShapeText(path.c_str(), m_shapes);
     EXPECT_EQ(ToReference(m_shapes), Shapes({{"a", {{1, 2, 3}}}}));
 }
 
 TEST_F(ImportShapeTextTest, MissingFileRaisesFileNotFoundAndKeepsTheShapes) {
-    std::string path = m_folder + "/missing.dat";
+    std::string path = PathOf("missing.dat");
     try {
         ImportShapeText(path.c_str(), m_shapes);
         ADD_FAILURE() << "no exception";
@@ -80,18 +79,37 @@ TEST_F(ImportShapeTextTest, MissingFileRaisesFileNotFoundAndKeepsTheShapes) {
 }
 
 TEST_F(ImportShapeTextTest, FolderInsteadOfFileRaisesAndKeepsTheShapes) {
+    std::string folder = m_folder.string();
     try {
-        ImportShapeText(m_folder.c_str(), m_shapes);
+        ImportShapeText(folder.c_str(), m_shapes);
         ADD_FAILURE() << "no exception";
     } catch (const CFileException& e) {
         EXPECT_NE(e.m_cause, CFileException::none);
-        EXPECT_EQ(std::string(e.m_strFileName), m_folder);
+        EXPECT_EQ(std::string(e.m_strFileName), folder);
     }
     EXPECT_EQ(ToReference(m_shapes), Before());
 }
 
+#if defined(_WIN32)
+// Another program holds the file open: it is not shared, so the import fails.
+TEST_F(ImportShapeTextTest, FileHeldOpenRaisesSharingViolationAndKeepsTheShapes) {
+    std::string path = WriteFile("held.dat", "[a]\r\n1,2,3\r\n");
+    CFile holder(path.c_str(), CFile::modeRead | CFile::shareExclusive);
+    try {
+        ImportShapeText(path.c_str(), m_shapes);
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+        EXPECT_EQ(std::string(e.m_strFileName), path);
+    }
+    EXPECT_EQ(ToReference(m_shapes), Before());
+}
+#endif
+
 TEST_F(ImportShapeTextTest, UsesTheSystemCodePage) {
     std::string path = WriteFile("dbcs.dat", "\x81,5,6,7\r\n");
+    const uint8_t singleByte[256] = {};
+    AnsiOverrideLeadBytesForTesting(singleByte);
     ImportShapeText(path.c_str(), m_shapes);
     EXPECT_EQ(ToReference(m_shapes), Shapes({{"", {{0, 5, 7}}}}));
 
@@ -105,12 +123,16 @@ TEST_F(ImportShapeTextTest, UsesTheSystemCodePage) {
 // lies inside a 600 x 400 pixel window.
 TEST(ImportShapeTextSamples, DrawInsideTheWindow) {
     const char* source = std::getenv("KORVEX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source, nullptr) << "KORVEX_SOURCE_DIR names the sources (ctest sets it)";
     for (const char* name : {"house.dat", "star.dat", "sine.dat"}) {
         std::string path = std::string(source) + "/samples/" + name;
         SCOPED_TRACE(path);
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes;
+        {
+            // Closed before the import, which does not share the file.
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         ASSERT_FALSE(bytes.empty());
         for (size_t lf = bytes.find('\n'); lf != std::string::npos; lf = bytes.find('\n', lf + 1))
             ASSERT_TRUE(lf > 0 && bytes[lf - 1] == '\r') << "line end at " << lf;
