@@ -38,6 +38,8 @@ namespace {
 
 // The printing view waits under this id while the preview has its place.
 constexpr UINT kSavedPaneId = 0xEA21;
+// The preview's id until it takes the pane's.
+constexpr UINT kNewPaneId = 0xEA22;
 constexpr int kMaxZoom = 2;
 constexpr int kGap = 8;        // pixels around and between the sheets
 constexpr int kShadow = 3;
@@ -52,13 +54,29 @@ BOOL CPreviewView::Begin(CView* pPrintView) {
     auto info = std::make_unique<CPrintInfo>();
     info->m_bPreview = TRUE;
     if (!pPrintView->OnPreparePrinting(info.get())) return FALSE;
-    // The window owns the object from here on (PostNcDestroy deletes it).
+    // The window first, hidden: if it can't be made the frame stays as it
+    // is. From then on the window owns the object (PostNcDestroy).
     auto* preview = new CPreviewView;
-    if (!preview->Enter(pPrintView, std::move(info))) return FALSE;
+    bool gone = false;
+    preview->m_pGone = &gone;
+    RECT none = {0, 0, 0, 0};
+    if (!preview->CreateEx(0, nullptr, nullptr, WS_CHILD, none, frame,
+                           kNewPaneId, nullptr)) {
+        if (!gone) delete preview;
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        return FALSE;
+    }
+    preview->m_pGone = nullptr;
+    preview->Enter(pPrintView, std::move(info));
     return TRUE;
 }
 
-BOOL CPreviewView::Enter(CView* pPrintView, std::unique_ptr<CPrintInfo> info) {
+void CPreviewView::PostNcDestroy() {
+    if (m_pGone) *m_pGone = true;
+    CView::PostNcDestroy();
+}
+
+void CPreviewView::Enter(CView* pPrintView, std::unique_ptr<CPrintInfo> info) {
     m_pPrintView = pPrintView;
     m_pFrame = pPrintView->GetParentFrame();
     m_pPreviewInfo = std::move(info);
@@ -82,21 +100,15 @@ BOOL CPreviewView::Enter(CView* pPrintView, std::unique_ptr<CPrintInfo> info) {
     m_pPrintView->OnBeginPrinting(&m_printerDC, m_pPreviewInfo.get());
 
     SaveAndHideFrameParts();
-    RECT none = {0, 0, 0, 0};
-    if (!CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, none, m_pFrame,
-                  AFX_IDW_PANE_FIRST, nullptr)) {
-        // CreateEx failing has deleted this object (PostNcDestroy) when a
-        // window was begun; otherwise it is still ours to delete.
-        return FALSE;
-    }
+    SetWindowLongPtrA(m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
     m_pDocument = m_pPrintView->GetDocument();  // seen, not listed by it
     m_bActive = TRUE;
     m_pFrame->m_bInPreview = TRUE;
     m_pFrame->SetActiveView(this, FALSE);
     m_pFrame->RecalcLayout();
+    ShowWindow(SW_SHOW);
     ::SetFocus(m_hWnd);
     PagesChanged();
-    return TRUE;
 }
 
 void CPreviewView::SaveAndHideFrameParts() {

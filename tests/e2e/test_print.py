@@ -294,15 +294,21 @@ def test_preview_shows_page_toggles_pages_and_closes(s):
     assert s.registry_value(SETTINGS_KEY, "PreviewPages") == 1, "the last page count is kept"
 
 
-def test_escape_and_cancel_command_close_the_preview(s):
+def test_escape_cancel_command_and_print_close_the_preview(s):
     app, main = open_document(s)
     before_children = {c.id: (c.visible, c.cls) for c in main.children()}
-    for close in ("Escape", "command"):
-        open_preview(s, main)
+    for close in ("Escape", "command", "Print..."):
+        _, _, buttons = open_preview(s, main)
         if close == "Escape":
             s.keys("Escape", window=main)
-        else:
+        elif close == "command":
             main.command(IDS_PREVIEW_CLOSE)
+        else:
+            s.click_control(buttons[ID_PREVIEW_PRINT])
+            dlg = s.find_window("Print")
+            assert PREVIEW_BAR not in controls(main), "the preview ends before the print dialog"
+            dlg.click_button(2)
+            wait_gone(dlg)
         e2e.wait_until(lambda: PREVIEW_BAR not in controls(main), what="%s to close the preview" % close)
         after = {c.id: (c.visible, c.cls) for c in main.children()}
         assert after == before_children, close
@@ -411,7 +417,7 @@ if __name__ == "__main__":
     e2e.run_tests(test_print_with_dialog_gives_one_page_in_printer_dots,
                   test_cancel_and_a_range_from_page_2_print_nothing,
                   test_preview_shows_page_toggles_pages_and_closes,
-                  test_escape_and_cancel_command_close_the_preview,
+                  test_escape_cancel_command_and_print_close_the_preview,
                   test_preview_starts_with_the_page_count_of_the_profile,
                   test_print_setup_choice_is_used_and_never_stored,
                   test_command_line_prints_without_a_dialog,
