@@ -131,7 +131,8 @@ CString CStatusBar::GetPaneText(int nIndex) const {
 }
 
 // Indicators are right-aligned at their strings' widths, left of the size
-// grip; the message line takes what is left.
+// grip (which sits in the corner, outside every pane); the message line
+// takes what is left.
 void CStatusBar::UpdateParts() {
     if (!m_hWnd || m_panes.empty()) return;
     RECT client;
@@ -146,7 +147,6 @@ void CStatusBar::UpdateParts() {
         x -= GetPaneWidth(static_cast<int>(i)) + borders[2];
     }
     rights[0] = x;
-    rights.back() = -1;  // to the bar's end, round the grip
     SendMessage(SB_SETPARTS, rights.size(), reinterpret_cast<LPARAM>(rights.data()));
     for (int i = 0; i < GetCount(); ++i) SetPaneText(i, m_panes[i].strText);
 }

@@ -415,6 +415,7 @@ void CToolBar::UpdateToolTips() {
         if (newline >= 0) tip = full.Mid(newline + 1);
         TTTOOLINFOA tool = {};
         tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.uFlags = TTF_TRANSPARENT;  // the pointer still reaches the bar
         tool.hwnd = m_hWnd;
         tool.uId = i;
         tool.rect = b.rect;

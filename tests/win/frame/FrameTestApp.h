@@ -1,0 +1,93 @@
+// The program's application object started by a test instead of the entry
+// point, with a main frame the test can look into: the frame is the
+// program's CMainFrame, made through its runtime class as usual, with a
+// thin subclass that exposes its bars and records the commands that reach
+// it. Message boxes are recorded and answered instead of shown.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/CKorvexApp.h"
+#include "app/CMainFrame.h"
+#include "framework/win/CStatusBar.h"
+#include "framework/win/CToolBar.h"
+
+// A command as it reached the frame: which class on the route handles it
+// ("" when none does).
+struct CDispatched {
+    UINT nID;
+    std::string handler;
+};
+
+class CSpyFrame : public CMainFrame {
+public:
+    CToolBar& ToolBar() { return m_toolBar; }
+    CStatusBar& StatusBar() { return m_statusBar; }
+    BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
+                  AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    static int s_live;  // frames alive now
+    CSpyFrame() { ++s_live; }
+    ~CSpyFrame() override { --s_live; }
+
+    std::vector<CDispatched> m_dispatched;
+    // Commands that are recorded but not run (their dialogs would wait
+    // for a person).
+    std::set<UINT> m_notRun;
+};
+
+class CFrameTestApp : public CKorvexApp {
+public:
+    CFrameTestApp();
+    ~CFrameTestApp() override;
+
+    // The program's start-up: template, command line (none), first
+    // document, frame and view. FALSE when it fails.
+    BOOL Start();
+    CSpyFrame* Frame() const;
+    // Handles what is queued, then runs the idle-time update.
+    void Idle();
+    // Closes the main window, if any, and handles what follows.
+    void Close();
+
+    int DoMessageBox(const char* lpszPrompt, UINT nType, UINT nIDPrompt) override;
+    std::vector<std::string> m_boxes;
+    int m_answer = IDNO;
+
+private:
+    CObject* (*m_pfnOldFactory)() = nullptr;
+};
+
+// The program's class a command target is: "CKorvexApp", "CKorvexDoc",
+// "CKorvexView" or "CMainFrame".
+std::string ProgramClassOf(CCmdTarget* pTarget);
+
+// Handles and dispatches whatever is queued now (through the application's
+// PreTranslateMessage, as the message loop does).
+void PumpMessages();
+// Runs PumpMessages for ms milliseconds.
+void PumpFor(DWORD ms);
+
+// The text of pane nIndex of the frame's status bar.
+std::string PaneText(CSpyFrame* pFrame, int nIndex);
+// A window's rectangle in screen coordinates.
+RECT ScreenRect(HWND hWnd);
+
+// Real input, as the system delivers it to whatever is under the pointer
+// or has the keyboard.
+void SendKey(UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+void MoveMouse(int x, int y);
+// The left button, pressed or released with the pointer at (x, y).
+void MouseButton(bool down, int x, int y);
+// Runs the steps one by one, interval ms apart, from a timer that also
+// fires inside modal loops (a drag, the system's sizing, a menu), while
+// handling messages; returns when all ran and what followed was handled.
+// The interval leaves time for the display to echo each pointer move back
+// before the next step, so that moves arrive in order.
+void PlayInput(const std::vector<std::function<void()>>& steps,
+               DWORD intervalMs = 150);
+// Brings the frame to the front at a known place and size.
+void PlaceFrame(CFrameWnd* pFrame);
