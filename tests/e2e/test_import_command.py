@@ -1,0 +1,137 @@
+"""File > Import... through the real program and the system's Open dialog,
+with real keys: the imported shapes replace the document's and are drawn,
+the title stays, the document is marked modified and a later Save writes the
+imported shapes to the document's own file; the dialog opens as the command
+wants it; Cancel changes nothing."""
+
+import os
+
+import korvex_e2e as e2e
+from test_import_support import (ASK_TO_SAVE, APP_NAME, FILE_NAME_BOX, FILE_TYPE_BOX, OLD_SHAPES,
+                                 READ_ONLY_BOX, UNTITLED, Drawing, gone, import_file, message_box,
+                                 open_import_dialog, read_kvx, repaint, start, type_file_name, write_dat, write_kvx)
+
+WS_DISABLED = 0x08000000
+
+
+def test_import_draws_and_marks_untitled_document_modified(s):
+    app, main = start(s)
+    drawing = Drawing(s, main)
+    shapes = drawing.fixture()
+    path = os.path.join(s.workdir, "figure.dat")
+    write_dat(path, shapes)
+
+    import_file(s, main, path)
+    drawing.wait_shows(shapes, "the imported shapes in the view")
+    assert main.text() == UNTITLED, main.text()
+
+    # Modified: File > New asks first. No discards the shapes.
+    s.keys("alt+f", "n", window=main)
+    box, text = message_box(s)
+    assert text == ASK_TO_SAVE % "Untitled", text
+    s.keys("n")
+    gone(box)
+    e2e.wait_until(lambda: drawing.shows([]), what="an empty view after File > New")
+    assert main.text() == UNTITLED, main.text()
+    main.close()
+    assert app.wait() == 0
+
+
+def test_import_replaces_opened_document_and_save_writes_it_back(s):
+    document = os.path.join(s.workdir, "plan.kvx")
+    write_kvx(document, OLD_SHAPES)
+    app, main = start(s, document)
+    title = main.text()
+    drawing = Drawing(s, main)
+    drawing.wait_shows(OLD_SHAPES, "the opened document's drawing")
+    shapes = drawing.fixture()
+    path = os.path.join(s.workdir, "figure.dat")
+    write_dat(path, shapes)
+
+    import_file(s, main, path)
+    drawing.wait_shows(shapes, "the imported shapes in place of the document's")
+    assert main.text() == title, "the title was %r, is %r after the import" % (title, main.text())
+
+    # Save writes to the document's own file, without asking for a name.
+    before = os.stat(document).st_mtime_ns
+    s.keys("ctrl+s", window=main)
+    e2e.wait_until(lambda: os.stat(document).st_mtime_ns != before, what="plan.kvx to be saved")
+    e2e.wait_until(lambda: read_kvx(document) == shapes, what="the imported shapes in plan.kvx")
+    assert [w.title for w in s.windows() if w.title in ("Save As", APP_NAME)] == []
+    main.close()
+    assert app.wait() == 0, "closing after the save asked a question or failed"
+
+
+def test_open_dialog_as_the_command_shows_it(s):
+    app, main = start(s)
+    dlg = open_import_dialog(s, main)
+    assert dlg.cls == "#32770", dlg.cls
+    # Modal over the program's window: the main window takes no input while it is up.
+    assert main.style()[0] & WS_DISABLED, "the main window is enabled under the Open dialog"
+    assert dlg.child(FILE_NAME_BOX).text == "*.dat"
+    assert not dlg.child(READ_ONLY_BOX).visible, "the read-only check box is shown"
+
+    # Two file types, "Dat files" first and selected, then "All files" and no more: Down, Down, Up
+    # comes back to the first only when there are two.
+    types = dlg.child(FILE_TYPE_BOX).window()
+    assert types.text() == "Dat files", types.text()
+    s.keys("alt+t", "Down")
+    e2e.wait_until(lambda: types.text() == "All files", timeout=5, what="All files as the second type")
+    s.keys("Down", "Up")
+    e2e.wait_until(lambda: types.text() == "Dat files", timeout=5, what="Dat files again, after Down and Up")
+
+    # A name typed without extension gets ".dat".
+    drawing = Drawing(s, main)
+    shapes = drawing.fixture()
+    write_dat(os.path.join(s.workdir, "figure.dat"), shapes)
+    type_file_name(s, dlg, os.path.join(s.workdir, "figure"))
+    s.keys("Return")
+    gone(dlg)
+    drawing.wait_shows(shapes, "figure.dat imported for the name figure")
+    main.close()
+    box, text = message_box(s)
+    assert text == ASK_TO_SAVE % "Untitled", text
+    s.keys("n")
+    assert app.wait() == 0
+
+
+def test_cancel_changes_nothing(s):
+    """Each way out of the dialog, with the name of a real file typed in: the document stays as it
+    was opened, unmodified, and Save writes its own shapes."""
+    document = os.path.join(s.workdir, "plan.kvx")
+    write_kvx(document, OLD_SHAPES)
+    app, main = start(s, document)
+    title = main.text()
+    drawing = Drawing(s, main)
+    drawing.wait_shows(OLD_SHAPES, "the opened document's drawing")
+    decoy = drawing.fixture()
+    path = os.path.join(s.workdir, "figure.dat")
+    write_dat(path, decoy)
+
+    def cancel_button(dlg):
+        s.click_control(dlg.child(2))
+
+    for name, close in (("Escape", lambda dlg: s.keys("Escape")),
+                        ("Cancel button", cancel_button),
+                        ("Alt+F4", lambda dlg: s.keys("alt+F4"))):
+        dlg = open_import_dialog(s, main)
+        type_file_name(s, dlg, path)
+        close(dlg)
+        gone(dlg, "the Open dialog to close by %s" % name)
+        repaint(s, main)
+        drawing.wait_shows(OLD_SHAPES, "the document's own drawing after %s" % name)
+        assert drawing.shows_none_of(decoy), "the file was imported after %s" % name
+        assert main.text() == title, (name, main.text())
+
+    before = os.stat(document).st_mtime_ns
+    s.keys("ctrl+s", window=main)
+    e2e.wait_until(lambda: os.stat(document).st_mtime_ns != before, what="plan.kvx to be saved")
+    assert read_kvx(document) == OLD_SHAPES, read_kvx(document)
+    main.close()
+    assert app.wait() == 0, "closing asked to save: a cancelled import marked the document modified"
+
+
+if __name__ == "__main__":
+    e2e.run_tests(test_import_draws_and_marks_untitled_document_modified,
+                  test_import_replaces_opened_document_and_save_writes_it_back,
+                  test_open_dialog_as_the_command_shows_it, test_cancel_changes_nothing)
