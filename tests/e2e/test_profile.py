@@ -1,7 +1,8 @@
 """The registry profile and the recent-file list through the real program:
 what the prefix's registry holds after korvex.exe has ended, for a first run,
 documents opened from the command line, the Open dialog and the File menu's
-recent-file items, a recent file that was deleted, and "/Unregister"."""
+recent-file items, a recent file that was deleted, print preview's page
+count, and "/Unregister"."""
 
 import os
 import subprocess
@@ -89,6 +90,35 @@ def test_a_deleted_recent_file_is_reported_and_removed(s):
     assert recent_files(s) == mru(files[0][1], files[2][1])
 
 
+PANE_FIRST, PREVIEW_BAR = 0xE900, 0xE802
+ID_PREVIEW_CLOSE, ID_PREVIEW_NUMPAGE = 0xE300, 0xE301
+
+
+def preview_once(s, main, use_page_button):
+    """File > Print Preview; optionally the one-page/two-page button once; then Close."""
+    view_class = main.child(PANE_FIRST).cls
+    s.keys("alt+f", "v", window=main)
+    e2e.wait_until(lambda: main.child(PANE_FIRST).cls != view_class and
+                   any(c.id == ID_PREVIEW_CLOSE and c.visible for c in main.children()), what="the print preview")
+    if use_page_button:
+        s.click_control(main.child(ID_PREVIEW_NUMPAGE))
+        e2e.wait_until(lambda: main.child(ID_PREVIEW_NUMPAGE).text == "&One Page", what="two pages")
+    s.click_control(main.child(ID_PREVIEW_CLOSE))
+    e2e.wait_until(lambda: all(c.id != PREVIEW_BAR for c in main.children()), what="the preview to close")
+
+
+def test_preview_pages_is_stored_only_after_the_page_button(s):
+    reset_profile(s)
+    [(_, doc)] = documents(s, "previewed.kvx")
+    for use_button, stored in ((False, {}), (True, {"previewpages": 2})):
+        app = start(s, doc)
+        main = s.find_window(main_title("previewed.kvx"))
+        preview_once(s, main, use_button)
+        assert close_and_wait(app, main) == 0
+        s.wait_for_registry()
+        assert s.registry_key(SETTINGS_KEY) == stored, (use_button, s.registry_key(SETTINGS_KEY))
+
+
 def test_unregister_in_any_case_removes_the_profile(s):
     for switch in ("/Unregister", "/UNREGISTER", "-unregserver"):
         reset_profile(s)
@@ -121,5 +151,6 @@ if __name__ == "__main__":
                   test_document_named_on_the_command_line_is_file1,
                   test_five_documents_leave_the_last_four_and_the_menu_reopens_file3,
                   test_a_deleted_recent_file_is_reported_and_removed,
+                  test_preview_pages_is_stored_only_after_the_page_button,
                   test_unregister_in_any_case_removes_the_profile,
                   test_capital_p_is_no_print_switch)
