@@ -2,8 +2,11 @@
 // points in 100 sections with CR LF line ends, next to two figures measured
 // on the same buffer in the same run: counting its lines with memchr (the
 // limit: no parser can beat finding the line ends) and a naive parse
-// (strchr, strrchr and atoi per line). Then the peak memory of a whole
-// import of the same text from a file.
+// (strchr, strrchr and atoi per line). Both parses run twice: storing their
+// points in fresh memory, as an import does (the system maps in and clears
+// every page on first touch, which costs about as much as the parse), and in
+// memory recycled from the previous run (the parse's own work). Then the
+// peak memory of a whole import of the same text from a file.
 //
 // Usage: bench_import [points] [sections] [scratch file]
 #include <algorithm>
