@@ -189,7 +189,7 @@ TEST(ShapeTextDoubleByte, LeadBytesAmongDigitsAndSigns) {
     }, table);
 }
 
-// Random texts, biased towards what the parser treats specially, read by
+// Random texts, biased towards the bytes that the parser looks for, read by
 // the parser and by the naive reference.
 std::string RandomText(std::mt19937& random, size_t length) {
     static const std::string kPieces[] = {
