@@ -37,6 +37,12 @@ void CProfileTestApp::AddProgramTemplate(BOOL bWithWindow) {
     if (bWithWindow) OnFileNew();
 }
 
+void CProfileTestApp::AddBrokenTemplate() {
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, nullptr,
+                                          RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CKorvexView)));
+}
+
 void CProfileTestApp::Command(UINT nID) {
     if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, nID);
 }

@@ -27,6 +27,9 @@ public:
     // The program's template (document string 128) and, when bWithWindow,
     // the first empty document in a hidden main window.
     void AddProgramTemplate(BOOL bWithWindow);
+    // The program's frame and view without a document class: the first
+    // document can't be made.
+    void AddBrokenTemplate();
     // Sends a command to the main window as a menu choice would.
     void Command(UINT nID);
     int DoMessageBox(const char* lpszPrompt, UINT nType,
