@@ -116,3 +116,60 @@ TEST(PrintLoop, PrinterThatCannotBeOpenedIsReported) {
     app.m_hDevMode = savedMode;
     app.m_hDevNames = savedNames;
 }
+
+namespace {
+
+// Takes the user's default printer away for a while (and gives it back).
+class CNoDefaultPrinter {
+public:
+    CNoDefaultPrinter() {
+        RegOpenKeyExA(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
+                      0, KEY_READ | KEY_WRITE, &m_key);
+        DWORD size = sizeof m_device;
+        m_had = m_key && RegQueryValueExA(m_key, "Device", nullptr, nullptr,
+                                          reinterpret_cast<BYTE*>(m_device),
+                                          &size) == ERROR_SUCCESS;
+        if (m_had) RegDeleteValueA(m_key, "Device");
+    }
+    ~CNoDefaultPrinter() {
+        if (m_had)
+            RegSetValueExA(m_key, "Device", 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(m_device),
+                           DWORD(strlen(m_device) + 1));
+        if (m_key) RegCloseKey(m_key);
+    }
+    bool Taken() const { return m_had; }
+
+private:
+    HKEY m_key = nullptr;
+    bool m_had = false;
+    char m_device[512] = "";
+};
+
+}  // namespace
+
+// No printer to print on: the framework's message, for a print and for a
+// preview alike, and nothing changes.
+TEST(PrintLoop, NoPrinterIsReported) {
+    CPrintTestApp& app = App();
+    HGLOBAL savedMode = app.m_hDevMode, savedNames = app.m_hDevNames;
+    app.m_hDevMode = app.m_hDevNames = nullptr;  // no Print Setup choice
+    {
+        CNoDefaultPrinter none;
+        ASSERT_TRUE(none.Taken()) << "the test queue is not the default printer";
+        for (UINT command : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
+            app.m_boxes.clear();
+            CRecordingView::s_pages.clear();
+            app.Command(command);
+            ASSERT_EQ(app.m_boxes.size(), 1u) << command;
+            EXPECT_EQ(app.m_boxes[0],
+                      "No printer is installed. Add a printer to Windows, then "
+                      "try again.");
+            EXPECT_TRUE(CRecordingView::s_pages.empty());
+            EXPECT_FALSE(app.Frame()->m_bInPreview);
+        }
+    }
+    app.m_hDevMode = savedMode;
+    app.m_hDevNames = savedNames;
+}
