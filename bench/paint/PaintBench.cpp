@@ -9,9 +9,11 @@
 // with one MoveToEx and one PolylineTo per shape on the window's DC (points
 // prepared beforehand), and with one LineTo per point (what the view cost
 // before its lines were collected). Each figure is the best of several runs.
-// Goals: the view at most 1.0 times PolylineTo for the walk, at most 0.10
-// times for the outside layout. Prints the figures; exit code 1 when a goal
-// is missed.
+// For the outside layout also the floor of any drawing that leaves the
+// pixels as they are: PolylineTo of its runs of points inside the window
+// alone. Goals: the view at most 1.0 times PolylineTo for the walk, at most
+// 0.10 times for the outside layout. Prints the figures; exit code 1 when a
+// goal is missed.
 //
 // Usage: bench_paint [runs]
 #include <windows.h>
@@ -161,6 +163,29 @@ double LineToPerPoint(HWND view, const CShapeArray& shapes, int runs) {
     });
 }
 
+// The runs of consecutive points inside w x h, as polylines of their own.
+std::vector<std::vector<POINT>> InsideRuns(const CShapeArray& shapes, int w,
+                                           int h) {
+    std::vector<std::vector<POINT>> runs;
+    for (int s = 0; s < shapes.GetSize(); ++s) {
+        const CShape& shape = shapes.ElementAt(s);
+        std::vector<POINT> run;
+        for (int i = 0; i <= shape.GetSize(); ++i) {
+            bool inside = false;
+            if (i < shape.GetSize()) {
+                const CPoint3D& p = shape.ElementAt(i);
+                inside = p.x >= 0 && p.x < w && p.y >= 0 && p.y < h;
+                if (inside) run.push_back({p.x, p.y});
+            }
+            if (!inside) {
+                if (run.size() >= 2) runs.push_back(run);
+                run.clear();
+            }
+        }
+    }
+    return runs;
+}
+
 std::vector<std::vector<POINT>> Points(const CShapeArray& shapes) {
     std::vector<std::vector<POINT>> out;
     for (int s = 0; s < shapes.GetSize(); ++s) {
@@ -218,6 +243,15 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
                 "shape %8.1f ms | LineTo per point %8.1f ms | view/PolylineTo "
                 "%.3f%s\n",
                 layout, total, mine, poly, lines, ratio, verdict);
+            if (layoutName == "outside") {
+                double floor = PolylineToPerShape(
+                    hView, InsideRuns(doc->m_shapes, client.right, client.bottom),
+                    runs);
+                std::printf("paint %-7s %7d points: its inside runs alone with "
+                            "PolylineTo %8.1f ms = %.3f of PolylineTo per "
+                            "shape\n",
+                            layout, total, floor, floor / poly);
+            }
             std::fflush(stdout);
         }
     }
