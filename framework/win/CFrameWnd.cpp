@@ -155,11 +155,51 @@ void CFrameWnd::OnSetFocus(HWND) {
         Default();
 }
 
+// The command of the accelerator the key message makes, or 0.
+static UINT AcceleratorCommand(HACCEL hAccel, const MSG& msg) {
+    bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    bool character = msg.message == WM_CHAR || msg.message == WM_SYSCHAR;
+    if (!hAccel || (!keyDown && !character)) return 0;
+    int count = CopyAcceleratorTableA(hAccel, nullptr, 0);
+    std::vector<ACCEL> table(static_cast<size_t>(count > 0 ? count : 0));
+    if (table.empty()) return 0;
+    CopyAcceleratorTableA(hAccel, table.data(), count);
+    bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    bool alt = (msg.lParam & (1L << 29)) != 0 || GetKeyState(VK_MENU) < 0;
+    for (const ACCEL& a : table) {
+        if (a.fVirt & FVIRTKEY) {
+            if (!keyDown || msg.wParam != a.key) continue;
+            if (shift != ((a.fVirt & FSHIFT) != 0) ||
+                ctrl != ((a.fVirt & FCONTROL) != 0) ||
+                alt != ((a.fVirt & FALT) != 0))
+                continue;
+        } else {
+            if (!character || msg.wParam != a.key) continue;
+            if ((a.fVirt & FALT) && !alt) continue;
+        }
+        return a.cmd;
+    }
+    return 0;
+}
+
+// Accelerators are matched here rather than by the system, so that a key
+// of a disabled command is taken and does nothing, whatever state the menu
+// item was last shown in.
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
-        m_hAccelTable)
-        return TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
-    return FALSE;
+    // The Alt key of an accelerator (Alt+Backspace) must not open the menu
+    // bar when it comes up: some systems decide that from the messages their
+    // default procedure saw, and the accelerator's key never got there.
+    if ((pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP) &&
+        pMsg->wParam == VK_MENU && m_bAltKeyUsed) {
+        m_bAltKeyUsed = FALSE;
+        return TRUE;
+    }
+    UINT nID = AcceleratorCommand(m_hAccelTable, *pMsg);
+    if (!nID) return FALSE;
+    if (GetKeyState(VK_MENU) < 0) m_bAltKeyUsed = TRUE;
+    if (IsCommandEnabled(nID))
+        SendMessage(WM_COMMAND, MAKEWPARAM(nID, 1), 0);
+    return TRUE;
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,

@@ -126,6 +126,7 @@ protected:
     UINT m_nIDTracking = AFX_IDS_IDLEMESSAGE;
     UINT m_nIDLastMessage = 0;
     CCreateContext* m_pCreateContext = nullptr;
+    BOOL m_bAltKeyUsed = FALSE;  // the Alt key held now made an accelerator
 };
 
 // Private frame messages.

@@ -11,7 +11,6 @@ BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_MESSAGE(WM_SIZING, OnSizing)
     ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivate)
-    ON_MESSAGE(WM_EXITSIZEMOVE, OnExitSizeMove)
     ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
     ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
 END_MESSAGE_MAP()
@@ -93,14 +92,6 @@ LRESULT CMiniDockFrameWnd::OnSizing(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMiniDockFrameWnd::OnMouseActivate(WPARAM, LPARAM) {
     return MA_NOACTIVATE;
-}
-
-// Sizing the border activates the window; the keyboard goes back to the
-// frame, where the accelerators are.
-LRESULT CMiniDockFrameWnd::OnExitSizeMove(WPARAM, LPARAM) {
-    if (m_pFrame && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(m_pFrame->m_hWnd);
-    return Default();
 }
 
 LRESULT CMiniDockFrameWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {

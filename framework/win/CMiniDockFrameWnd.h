@@ -1,5 +1,6 @@
-// The small tool window a floating bar lives in: owned by the frame, never
-// activated (the frame keeps the keyboard), with a sizing border that
+// The small tool window a floating bar lives in: owned by the frame (so the
+// frame's accelerators still work while it is active), not activated by a
+// click on the bar, with a sizing border that
 // reshapes a dynamic bar into more or fewer rows. Dragging its caption
 // drags the bar (and can dock it again); double-clicking the caption, or
 // its close box, docks or hides the bar.
@@ -34,7 +35,6 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnSizing(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
-    LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam);
 
