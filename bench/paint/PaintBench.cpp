@@ -8,7 +8,8 @@
 // Next to it, in the same run and on the same window: the same points drawn
 // with one MoveToEx and one PolylineTo per shape on the window's DC (points
 // prepared beforehand), and with one LineTo per point (what the view cost
-// before its lines were collected). Each figure is the best of several runs.
+// before its lines were collected). Each figure is the best of several runs,
+// taken in turns.
 // For the outside layout also the floor of any drawing that leaves the
 // pixels as they are: PolylineTo of its runs of points inside the window
 // alone. Goals: the view at most 1.0 times PolylineTo for the walk, at most
@@ -218,15 +219,21 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     std::printf("paint: view client area %ldx%ld, best of %d runs\n",
                 client.right, client.bottom, runs);
 
+    std::printf("paint: empty document, view %.2f ms\n", PaintView(hView, runs));
     bool ok = true;
     for (int total : {100000, 1000000}) {
         for (const char* layout : {"walk", "long", "outside"}) {
             CKorvexDoc* doc = view->GetDocument();
             doc->m_shapes = MakeShapes(layout, total, client.right, client.bottom);
             std::vector<std::vector<POINT>> pts = Points(doc->m_shapes);
-            double poly = PolylineToPerShape(hView, pts, runs);
-            double lines = LineToPerPoint(hView, doc->m_shapes, runs);
-            double mine = PaintView(hView, runs);
+            // Taken in turns, so that a busy moment of the machine falls on
+            // all three alike; the best of each.
+            double poly = 1e300, lines = 1e300, mine = 1e300;
+            for (int r = 0; r < runs; ++r) {
+                poly = std::min(poly, PolylineToPerShape(hView, pts, 1));
+                lines = std::min(lines, LineToPerPoint(hView, doc->m_shapes, 1));
+                mine = std::min(mine, PaintView(hView, 1));
+            }
             double ratio = mine / poly;
             std::string layoutName = layout;
             double limit = layoutName == "walk" ? 1.0

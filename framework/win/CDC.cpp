@@ -51,12 +51,6 @@ bool HasOnePixelSolidPen(HDC hDC, int mapMode) {
     }
 }
 
-bool SameDirection(POINT a, POINT b) {
-    int64_t cross = int64_t(a.x) * b.y - int64_t(a.y) * b.x;
-    int64_t dot = int64_t(a.x) * b.x + int64_t(a.y) * b.y;
-    return cross == 0 && dot > 0;
-}
-
 }  // namespace
 
 CDC::~CDC() {
@@ -152,15 +146,10 @@ POINT CDC::MoveToDirect(int x, int y) {
     return old;
 }
 
-void CDC::ContinueRun(POINT from) {
-    POINT step = {m_pos.x - from.x, m_pos.y - from.y};
-    if (m_joinRuns && SameDirection(step, m_lastStep)) {
-        m_run[m_count - 1] = m_pos;
-        return;
-    }
-    if (m_count == kRunCapacity) DrawRun();
-    m_run[m_count++] = m_pos;
-    m_lastStep = step;
+bool CDC::SameDirectionLong(POINT a, POINT b) {
+    int64_t cross = int64_t(a.x) * b.y - int64_t(a.y) * b.x;
+    int64_t dot = int64_t(a.x) * b.x + int64_t(a.y) * b.y;
+    return cross == 0 && dot > 0;
 }
 
 void CDC::StartRun(POINT from) {

@@ -62,11 +62,17 @@ public:
         POINT from = m_pos;
         m_pos = {x, y};
         if (IsHidden(from, m_pos)) return TRUE;
-        if (m_count && from.x == m_run[m_count - 1].x &&
-            from.y == m_run[m_count - 1].y)
-            ContinueRun(from);
-        else
-            StartRun(from);
+        if (m_count && m_count < kRunCapacity &&
+            from.x == m_run[m_count - 1].x && from.y == m_run[m_count - 1].y) {
+            POINT step = {x - from.x, y - from.y};
+            if (m_joinRuns && SameDirection(step, m_lastStep))
+                m_run[m_count - 1] = m_pos;
+            else
+                m_run[m_count++] = m_pos;
+            m_lastStep = step;
+            return TRUE;
+        }
+        StartRun(from);
         return TRUE;
     }
     POINT GetCurrentPosition() const;
@@ -137,9 +143,19 @@ private:
                (a.y >= m_cull.bottom && b.y >= m_cull.bottom) ||
                (a.x == b.x && a.y == b.y);
     }
+    // Whether step a goes on in the direction of step b.
+    static bool SameDirection(POINT a, POINT b) {
+        if (IsShort(a) && IsShort(b))
+            return a.x * b.y == a.y * b.x && a.x * b.x + a.y * b.y > 0;
+        return SameDirectionLong(a, b);
+    }
+    static bool IsShort(POINT p) {  // products of two fit in 31 bits
+        return uint32_t(p.x) + 32767u < 65535u && uint32_t(p.y) + 32767u < 65535u;
+    }
+    static bool SameDirectionLong(POINT a, POINT b);
     void ChooseLineDrawing();
     POINT MoveToDirect(int x, int y);
-    void ContinueRun(POINT from);
+    // Draws the collected run if there is one and begins one at from.
     void StartRun(POINT from);
     void DrawRun() const;
 
