@@ -1,17 +1,18 @@
 # The front door. Everything here calls scripts/ and CMake; see README.md.
 #   make run [DOC=file.kvx] [SHOT=path.png]   build and start korvex.exe under Wine
-#   make test                                  build both trees, run every test
+#   make test                                  build the trees, run every test (fuzzers briefly)
 #   make build | bench | fuzz [FUZZ_SECONDS=n] | clean
 
 BUILD      ?= build
 HOST_BUILD ?= build-host
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DOC        ?=
 SHOT       ?= $(BUILD)/screenshot-main.png
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-win build-host run test bench fuzz clean
+.PHONY: all deps build build-win build-host build-fuzz build-bench run test bench fuzz clean
 
 all: build
 
@@ -26,25 +27,35 @@ build-host: deps
 	cmake -S . -B $(HOST_BUILD)
 	cmake --build $(HOST_BUILD) -j $(JOBS)
 
+# libFuzzer targets need clang: a tree of their own.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVEX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Native benchmarks are measured without sanitizers, optimised.
+build-bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DKORVEX_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
 build: build-win build-host
 
 run: build-win
 	scripts/run-korvex $(BUILD)/korvex.exe "$(SHOT)" $(DOC)
 
-# Both trees run even when the first has failures; make fails if either did.
-test: build
+# Every tree runs even when an earlier one has failures; make fails if any
+# did. The fuzz tree's tests are short libFuzzer runs of each target.
+test: build build-fuzz
 	@status=0; \
 	(cd $(HOST_BUILD) && ctest -j $(JOBS) --output-on-failure) || status=1; \
+	(cd $(FUZZ_BUILD) && ctest --output-on-failure) || status=1; \
 	(cd $(BUILD) && ctest -j $(JOBS) --output-on-failure) || status=1; \
 	exit $$status
 
-bench: build
-	scripts/run-bench $(HOST_BUILD) $(BUILD)
+bench: build-win build-bench
+	scripts/run-bench $(BENCH_BUILD) $(BUILD)
 
-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVEX_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+fuzz: build-fuzz
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(HOST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(HOST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

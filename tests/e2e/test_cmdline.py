@@ -1,3 +1,4 @@
+# ctest-timeout: 300
 """The command line through the real program: "/p" prints the document on the
 default queue without showing anything and ends; "/pt" prints on the queue it
 names; a document that can't be opened is reported and the program ends with

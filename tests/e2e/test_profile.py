@@ -1,3 +1,4 @@
+# ctest-timeout: 300
 """The registry profile and the recent-file list through the real program:
 what the prefix's registry holds after korvex.exe has ended, for a first run,
 documents opened from the command line, the Open dialog and the File menu's
