@@ -5,10 +5,11 @@ imported shapes to the document's own file; the dialog opens as the command
 wants it; Cancel changes nothing."""
 
 import os
+import re
 
 import korvex_e2e as e2e
-from test_import_support import (ASK_TO_SAVE, APP_NAME, FILE_NAME_BOX, FILE_TYPE_BOX, OLD_SHAPES,
-                                 READ_ONLY_BOX, UNTITLED, Drawing, gone, import_file, message_box,
+from test_import_support import (ASK_TO_SAVE, APP_NAME, BLACK, FILE_NAME_BOX, FILE_TYPE_BOX, OLD_SHAPES,
+                                 READ_ONLY_BOX, UNTITLED, Drawing, Shape, gone, import_file, message_box,
                                  open_import_dialog, read_kvx, repaint, start, type_file_name, write_dat, write_kvx)
 
 WS_DISABLED = 0x08000000
@@ -131,7 +132,56 @@ def test_cancel_changes_nothing(s):
     assert app.wait() == 0, "closing asked to save: a cancelled import marked the document modified"
 
 
+SAMPLES = os.path.join(os.environ.get("KORVEX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", "..")),
+                       "samples")
+
+
+def plain_sample_shapes(path):
+    """The shapes of a sample written plainly, as the samples are: CR LF lines, each a "[name]" header,
+    three integers separated by commas, or empty."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").split("\n")
+    assert lines[-1] == "", "%s: no line end after the last line" % path
+    shapes = []
+    for number, line in enumerate(lines[:-1], 1):
+        header = re.fullmatch(r"\[(.*)\]\r", line)
+        point = re.fullmatch(r"(-?\d+),(-?\d+),(-?\d+)\r", line)
+        assert header or point or line == "\r", "%s:%d is not a plain CR LF line: %r" % (path, number, line)
+        if header:
+            shapes.append(Shape(header.group(1), []))
+        elif point:
+            assert shapes, "%s: a point before the first header" % path
+            shapes[-1].points.append(tuple(int(v) for v in point.groups()))
+    return shapes
+
+
+def test_samples_import_and_save_as_written(s):
+    """Each sample imported, drawn (every polyline's vertices but its last are black: LineTo draws a line's
+    start) and saved as a document that holds what the sample says."""
+    samples = sorted(f for f in os.listdir(SAMPLES) if f.lower().endswith(".dat"))
+    assert samples, "no samples in %s" % SAMPLES
+    app, main = start(s)
+    drawing = Drawing(s, main)
+    for sample in samples:
+        expected = plain_sample_shapes(os.path.join(SAMPLES, sample))
+        import_file(s, main, os.path.join(SAMPLES, sample))
+        vertices = [p[:2] for shape in expected for p in shape.points[:-1]]
+        e2e.wait_until(lambda: all(shot.pixel(x, y) == BLACK for shot in [drawing.shot()] for x, y in vertices),
+                       what="the drawing of %s" % sample)
+        document = os.path.join(s.workdir, sample[:-4] + ".kvx")
+        s.keys("alt+f", "a", window=main)
+        dlg = s.find_window("Save As")
+        type_file_name(s, dlg, document)
+        s.keys("Return")
+        gone(dlg)
+        e2e.wait_until(lambda: os.path.exists(document) and read_kvx(document) == expected,
+                       what="%s saved with the shapes of %s" % (os.path.basename(document), sample))
+    main.close()
+    assert app.wait() == 0
+
+
 if __name__ == "__main__":
     e2e.run_tests(test_import_draws_and_marks_untitled_document_modified,
                   test_import_replaces_opened_document_and_save_writes_it_back,
-                  test_open_dialog_as_the_command_shows_it, test_cancel_changes_nothing)
+                  test_open_dialog_as_the_command_shows_it, test_cancel_changes_nothing,
+                  test_samples_import_and_save_as_written)
