@@ -4,14 +4,14 @@
 // Line drawing is cheap: with a one-pixel solid pen and a raster operation
 // that gives the same result when a pixel is painted twice, MoveTo and
 // LineTo only collect points, and runs of LineTo reach the system as one
-// PolylineTo. A segment that lies wholly on the outer side of one edge of
-// the clip box (in MM_TEXT, where logical units are pixels) is left out, a
-// segment of no length is left out, and a segment that goes on in the
-// direction of the one before it is joined to it (in MM_TEXT too): none of
-// these changes a pixel. The collected points are drawn, and the DC's current position is
-// set to exactly where the calls left it, before any other operation of
-// this class and when the wrapper is released. Code that draws on m_hDC
-// directly calls Flush() first.
+// PolylineTo. Left out, since they change no pixel: a segment of no length
+// and, in MM_TEXT (logical units are pixels), a segment wholly on the outer
+// side of one edge of the clip box. In MM_TEXT a segment that goes on in the
+// direction of the one before it is joined to it. What was collected is
+// drawn, and the DC's current position set to exactly where the calls left
+// it, before any other operation of this class and when the wrapper is
+// released. Code that draws on m_hDC directly calls Flush() first (the
+// handle from GetSafeHdc() or the HDC conversion is ready for that).
 #pragma once
 
 #include <windows.h>
@@ -150,7 +150,8 @@ private:
         return SameDirectionLong(a, b);
     }
     static bool IsShort(POINT p) {  // products of two fit in 31 bits
-        return uint32_t(p.x) + 32767u < 65535u && uint32_t(p.y) + 32767u < 65535u;
+        return uint32_t(p.x) + 32767u < 65535u &&
+               uint32_t(p.y) + 32767u < 65535u;
     }
     static bool SameDirectionLong(POINT a, POINT b);
     void ChooseLineDrawing();
