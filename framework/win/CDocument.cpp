@@ -21,20 +21,6 @@ CString FullPathOf(const char* lpszPathName) {
     return (n > 0 && n < MAX_PATH) ? CString(full) : CString(lpszPathName);
 }
 
-[[noreturn]] void ThrowFileError(DWORD error, const char* lpszFileName) {
-    switch (error) {
-    // ReplaceFile's own codes: the target could not be moved aside or
-    // removed; it is still there, unchanged.
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-        AfxThrowFileException(CFileException::accessDenied,
-                              static_cast<long>(error), lpszFileName);
-    default:
-        CFileException::ThrowOsError(static_cast<long>(error), lpszFileName);
-    }
-}
-
 // An existing target that we could not write (read-only, locked by another
 // program) fails the save before anything is written.
 void ThrowIfNotWritable(const CString& target) {
@@ -75,28 +61,16 @@ bool CreateTempFileBeside(const CString& target, CString& temp,
     return true;
 }
 
-// Puts the complete temporary file in the target's place in one step. An
-// existing target is replaced with ReplaceFile, which keeps its attributes.
+// Puts the complete temporary file in the target's place with one rename,
+// which nobody can see half done (a replace that first moves the old file
+// aside leaves a moment without any). The target's attributes go over first.
 void MoveOverTarget(const CString& temp, const CString& target) {
     DWORD attributes = GetFileAttributesA(target);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (!MoveFileExA(temp, target,
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            ThrowFileError(GetLastError(), target);
-        return;
-    }
-    if (!ReplaceFileA(target, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                      nullptr, nullptr)) {
-        // Some file systems can't replace; a rename over the target is a
-        // single step there too.
-        DWORD error = GetLastError();
-        if (!MoveFileExA(temp, target,
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            ThrowFileError(error, target);
-    }
-    // Not every system carries the attributes over; make sure they are.
-    if (GetFileAttributesA(target) != attributes)
-        SetFileAttributesA(target, attributes);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(temp, attributes);
+    if (!MoveFileExA(temp, target,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        CFileException::ThrowOsError(static_cast<long>(GetLastError()), target);
 }
 
 }  // namespace
