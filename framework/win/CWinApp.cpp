@@ -502,7 +502,7 @@ BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg) {
     if (!m_hDevNames) {
         PRINTDLGA pd = {};
         pd.lStructSize = sizeof pd;
-        pd.Flags = PD_RETURNDEFAULT;
+        pd.Flags = PD_RETURNDEFAULT | PD_NOWARNING;
         if (!PrintDlgA(&pd)) return FALSE;
         m_hDevMode = pd.hDevMode;
         m_hDevNames = pd.hDevNames;
@@ -516,9 +516,8 @@ int CWinApp::DoPrintDialog(PRINTDLGA* pPD) {
     GetPrinterDeviceDefaults(pPD);
     if (!pPD->hwndOwner && m_pMainWnd) pPD->hwndOwner = m_pMainWnd->m_hWnd;
     BOOL ok = PrintDlgA(pPD);
-    // The dialog may have made new handles for the user's choice.
-    if (pPD->hDevMode != m_hDevMode && m_hDevMode) GlobalFree(m_hDevMode);
-    if (pPD->hDevNames != m_hDevNames && m_hDevNames) GlobalFree(m_hDevNames);
+    // The dialog may have put new handles in place of ours, having freed
+    // the old ones itself: keep what it hands back.
     m_hDevMode = pPD->hDevMode;
     m_hDevNames = pPD->hDevNames;
     return ok ? IDOK : IDCANCEL;

@@ -1,3 +1,4 @@
+# ctest-timeout: 400
 """Printing and print preview through the real program and the real print
 queue: Ctrl+P and OK gives one PDF page with the lines where the printer's
 dots put them; Cancel and a page range from page 2 print nothing; the
