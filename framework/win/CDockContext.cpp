@@ -162,7 +162,6 @@ void CDockContext::StartDrag(POINT ptScreen) {
 void CDockContext::Drop(POINT ptScreen, BOOL bNoDocking) {
     CFrameWnd* frame = m_pBar->m_pDockSite;
     if (!frame) return;
-    if (!m_bDragging) BeginTracking(m_ptStart);
     CDockBar* target = DockBarAt(ptScreen, bNoDocking);
     RECT r = RectAt(ptScreen, target);
     if (target)

@@ -19,13 +19,11 @@ public:
     // A floating bar docks where it was last docked; a docked one floats.
     void ToggleDocking();
 
-    // Where a drop at ptScreen would put the bar (null: floating). Public so
-    // that the outcome of a drag can be checked without a mouse.
+private:
+    // Where a drop at ptScreen would put the bar (null: floating).
     CDockBar* DockBarAt(POINT ptScreen, BOOL bNoDocking) const;
     // Ends a drag at ptScreen: docks or floats the bar there.
     void Drop(POINT ptScreen, BOOL bNoDocking);
-
-private:
     void BeginTracking(POINT ptScreen);
     BOOL Track();
     void Move(POINT ptScreen, BOOL bNoDocking);

@@ -290,9 +290,8 @@ SIZE CToolBar::LayoutItems(int wrapWidth, BOOL bVertical,
         right = std::max(right, x);
         rowHasButton = true;
     }
-    dropPending();
+    dropPending();  // nothing ends a row or column with a gap
     if (bVertical) {
-        while (!pendingSeparators.empty()) pendingSeparators.pop_back();
         int bottom = 0;
         for (const RECT& r : rects)
             if (!IsRectEmpty(&r)) bottom = std::max<int>(bottom, r.bottom);

@@ -25,6 +25,9 @@ public:
     CToolBar();
     ~CToolBar() override;
 
+    // dwStyle: the window styles and the bar's CBRS_* styles. CreateEx takes
+    // the familiar extra arguments; the bar draws its own borders and
+    // buttons, so dwCtrlStyle and rcBorders change nothing.
     BOOL Create(CWnd* pParentWnd,
                 DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                 UINT nID = AFX_IDW_TOOLBAR);

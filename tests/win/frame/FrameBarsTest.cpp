@@ -440,3 +440,22 @@ TEST_F(FrameBarsTest, LockIndicatorsShowWhileTheirKeyIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainFrameClass, IsCreatableByNameAndHoldsItsBarsInOrder) {
+    CRuntimeClass* cls = RUNTIME_CLASS(CMainFrame);
+    EXPECT_STREQ("CMainFrame", cls->m_lpszClassName);
+    EXPECT_EQ(0xFFFFu, cls->m_wSchema);
+    EXPECT_EQ(RUNTIME_CLASS(CFrameWnd), cls->m_pBaseClass);
+    CObject* made = cls->CreateObject();
+    EXPECT_NE(nullptr, dynamic_cast<CMainFrame*>(made));
+    delete made;
+
+    CSpyFrame frame;  // no window: only the layout of the object
+    EXPECT_LT(reinterpret_cast<char*>(&frame.StatusBar()),
+              reinterpret_cast<char*>(&frame.ToolBar()))
+        << "the status bar is declared first";
+}
+
+}  // namespace
