@@ -112,6 +112,8 @@ protected:
     void OnEnterIdle(UINT nWhy, HWND hWho);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    // Only top-level windows hear of new system colours: the bars are told.
+    LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     // CAP, NUM and SCRL: shown while their lock key is on.
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 

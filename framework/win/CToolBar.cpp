@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
     ON_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
     ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
+    ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -177,6 +178,7 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource) {
     DeleteImages();
     m_hbmImages = image;
     m_hbmMask = mask;
+    m_nIDBitmap = nIDResource;
     if (m_hWnd) Invalidate();
     return TRUE;
 }
@@ -598,6 +600,11 @@ LRESULT CToolBar::OnCaptureChanged(WPARAM, LPARAM) {
         m_iPressed = -1;
         SetButtonStyle(pressed, GetButtonStyle(pressed) & ~TBBS_PRESSED);
     }
+    return 0;
+}
+
+LRESULT CToolBar::OnSysColorChange(WPARAM, LPARAM) {
+    if (m_nIDBitmap) LoadBitmap(m_nIDBitmap);
     return 0;
 }
 

@@ -94,6 +94,8 @@ protected:
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+    // The images take the new 3-D colours.
+    LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 
     std::vector<Button> m_buttons;
@@ -102,6 +104,7 @@ protected:
     HBITMAP m_hbmImages = nullptr;  // the strip, in the system's 3-D colours
     HBITMAP m_hbmMask = nullptr;    // 1 where the strip shows background
     HWND m_hWndToolTip = nullptr;
+    UINT m_nIDBitmap = 0;           // the bitmap resource of the images
     int m_nMRUWidth = 0x7FFFFFFF;   // floating wrap width; one row at first
     int m_iHot = -1;                // the button under the pointer
     int m_iPressed = -1;            // the button held down

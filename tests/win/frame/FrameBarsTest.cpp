@@ -177,6 +177,30 @@ TEST_F(FrameBarsTest, ToolbarShowsItsEightImagesWithTheDisabledOnesGrayed) {
     EXPECT_EQ(8u, images.size());
 }
 
+// A new button-face colour reaches the images' background too.
+TEST_F(FrameBarsTest, ToolbarImagesTakeNewSystemColours) {
+    struct ColourGuard {
+        COLORREF old = GetSysColor(COLOR_BTNFACE);
+        ~ColourGuard() {
+            INT which = COLOR_BTNFACE;
+            SetSysColors(1, &which, &old);
+        }
+    } guard;
+    const COLORREF wanted = RGB(200, 176, 152);
+    INT which = COLOR_BTNFACE;
+    ASSERT_TRUE(SetSysColors(1, &which, &wanted));
+    PumpFor(300);
+    ASSERT_EQ(wanted, GetSysColor(COLOR_BTNFACE));
+    RedrawWindow(Bar().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    PumpFor(100);
+    RECT r;
+    Bar().GetItemRect(0, &r);  // New: a page on the face colour
+    HDC dc = GetDC(Bar().m_hWnd);
+    COLORREF corner = GetPixel(dc, r.left + 3, r.top + 3);  // the image's first pixel
+    ReleaseDC(Bar().m_hWnd, dc);
+    EXPECT_EQ(wanted, corner);
+}
+
 TEST_F(FrameBarsTest, RestingOnAButtonShowsItsPromptAndItsTooltip) {
     for (const CCommandRow& row : CommandTable()) {
         if (row.button < 0) continue;
