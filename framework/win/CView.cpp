@@ -1,6 +1,7 @@
 #include "framework/win/CView.h"
 
 #include "framework/res/FrameworkIds.h"
+#include "framework/win/CCmdUI.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
@@ -16,7 +17,15 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPaneMenu)
+    ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPaneCmd)
 END_MESSAGE_MAP()
+
+// Pane switching moves between the panes of a splitter window; a view
+// that sits in no splitter has no other pane, so the commands stay off.
+void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+BOOL CView::OnNextPaneCmd(UINT) { return FALSE; }
 
 CView::~CView() {
     if (m_pDocument) m_pDocument->RemoveView(this);

@@ -45,6 +45,8 @@ public:
     void OnFilePrint();
     // ID_FILE_PRINT_PREVIEW: the preview takes the view's place in its frame.
     void OnFilePrintPreview();
+    void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
+    BOOL OnNextPaneCmd(UINT nID);
 
     CDocument* m_pDocument = nullptr;
 
