@@ -151,8 +151,17 @@ void CStatusBar::UpdateParts() {
     for (int i = 0; i < GetCount(); ++i) SetPaneText(i, m_panes[i].strText);
 }
 
+// A maximised frame can't be resized from its corner: no size grip then.
 void CStatusBar::OnSize(UINT, int, int) {
     Default();
+    HWND frame = ::GetParent(m_hWnd);
+    if (frame && (GetWindowLongA(frame, GWL_STYLE) & WS_THICKFRAME)) {
+        DWORD grip = IsZoomed(frame) ? 0 : SBARS_SIZEGRIP;
+        if ((GetStyle() & SBARS_SIZEGRIP) != grip) {
+            ModifyStyle(SBARS_SIZEGRIP, grip);
+            Invalidate();
+        }
+    }
     UpdateParts();
 }
 

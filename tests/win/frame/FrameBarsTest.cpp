@@ -395,6 +395,16 @@ TEST_F(FrameBarsTest, EveryStartHasBothBarsShownAndTheToolbarOnTop) {
     EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, GetDlgCtrlID(::GetParent(second->ToolBar().m_hWnd)));
 }
 
+TEST_F(FrameBarsTest, TheSizeGripShowsOnlyWhileTheFrameCanBeResized) {
+    EXPECT_TRUE(Status().GetStyle() & SBARS_SIZEGRIP);
+    frame->ShowWindow(SW_MAXIMIZE);
+    app.Idle();
+    EXPECT_FALSE(Status().GetStyle() & SBARS_SIZEGRIP);
+    frame->ShowWindow(SW_RESTORE);
+    app.Idle();
+    EXPECT_TRUE(Status().GetStyle() & SBARS_SIZEGRIP);
+}
+
 TEST_F(FrameBarsTest, StatusPanesAreAsWideAsTheirTextsAndTheMessageLineStretches) {
     ASSERT_EQ(4, Status().GetCount());
     EXPECT_EQ("Ready", PaneText(frame, 0));
