@@ -68,6 +68,10 @@ CDocument* CDocManager::OpenDocumentFile(const char* lpszFileName) {
     return m_templates.front()->OpenDocumentFile(lpszFileName);
 }
 
+BOOL CDocManager::WasLastOpenCancelled() const {
+    return !m_templates.empty() && m_templates.front()->WasLastOpenCancelled();
+}
+
 BOOL CDocManager::SaveAllModified() {
     for (const auto& t : m_templates)
         if (!t->SaveAllModified()) return FALSE;

@@ -31,6 +31,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     CDocument* OpenDocumentFile(const char* lpszFileName);
+    // Whether the last OpenDocumentFile stopped at the save question.
+    BOOL WasLastOpenCancelled() const;
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
 

@@ -44,6 +44,9 @@ public:
     virtual CDocument* OpenDocumentFile(const char* lpszPathName,
                                         BOOL bMakeVisible = TRUE) = 0;
     virtual BOOL SaveAllModified();
+    // TRUE when the last OpenDocumentFile never began because the save
+    // question was cancelled (or the save it asked for failed).
+    BOOL WasLastOpenCancelled() const { return m_bLastOpenCancelled; }
     virtual void CloseAllDocuments(BOOL bEndSession);
 
 protected:
@@ -52,4 +55,5 @@ protected:
     CRuntimeClass* m_pFrameClass;
     CRuntimeClass* m_pViewClass;
     CString m_strDocStrings;
+    BOOL m_bLastOpenCancelled = FALSE;
 };

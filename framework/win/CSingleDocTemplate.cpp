@@ -50,11 +50,13 @@ CDocument* CSingleDocTemplate::CreateFirstDocument(CFrameWnd*& pFrame) {
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName,
                                                 BOOL bMakeVisible) {
+    m_bLastOpenCancelled = FALSE;
     CDocument* pDoc = m_pOnlyDoc;
     CFrameWnd* pFrame = nullptr;
     BOOL bCreated = FALSE;
     if (pDoc) {
-        if (!pDoc->SaveModified()) return nullptr;
+        m_bLastOpenCancelled = !pDoc->SaveModified();
+        if (m_bLastOpenCancelled) return nullptr;
         for (CView* view : pDoc->GetViews())
             if ((pFrame = view->GetParentFrame()))
                 break;

@@ -197,29 +197,12 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
     if (index < 0 || index >= m_recentFiles->GetSize()) return FALSE;
     CString path = (*m_recentFiles)[index];
     if (path.IsEmpty()) return FALSE;
-    if (OpenDocumentFile(path) || OpenWasCancelled(path)) return TRUE;
+    if (OpenDocumentFile(path)) return TRUE;
+    // Cancelling the save question is no reason to forget the file.
+    if (m_pDocManager && m_pDocManager->WasLastOpenCancelled()) return TRUE;
     // The save question may have saved the old document under a new name,
     // which moved the entries: remove this path, wherever it is now.
     m_recentFiles->Remove(m_recentFiles->Find(path));
-    return TRUE;
-}
-
-// After OpenDocumentFile(path) returned null: TRUE when the open never
-// began because the save question was cancelled (or its save failed), so
-// the entry stays. A failed open leaves the document unmodified (its load
-// began and the document was reset) or failed on a file that can't be
-// read; a cancelled question leaves the modified document as it was.
-BOOL CWinApp::OpenWasCancelled(const char* lpszPathName) {
-    if (!m_pDocManager) return FALSE;
-    bool modified = false;
-    for (const auto& t : m_pDocManager->Templates())
-        if (CDocument* pDoc = t->GetOnlyDocument())
-            modified = modified || pDoc->IsModified();
-    if (!modified) return FALSE;
-    HANDLE file = CreateFileA(lpszPathName, GENERIC_READ, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
-    CloseHandle(file);
     return TRUE;
 }
 

@@ -134,7 +134,6 @@ private:
     BOOL StartWithDocument(const char* lpszFileName);
     void PrintFromCommandLine(CCommandLineInfo& rCmdInfo);
     void Unregister(const CCommandLineInfo& rCmdInfo);
-    BOOL OpenWasCancelled(const char* lpszPathName);
 
     CString m_strAppName;
     CString m_strRegistryKey;
