@@ -112,12 +112,19 @@ void* operator new(size_t n) {
     g_liveBytes += n;
     return static_cast<char*>(p) + sizeof(max_align_t);
 }
+// The compiler takes p for the pointer operator new returned and warns about
+// stepping back to the block malloc gave; that block is exactly what this
+// pair of replacements hands out.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     if (p == nullptr) return;
     char* base = static_cast<char*>(p) - sizeof(max_align_t);
     g_liveBytes -= *reinterpret_cast<size_t*>(base);
     std::free(base);
 }
+#pragma GCC diagnostic pop
 void* operator new[](size_t n) { return operator new(n); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
