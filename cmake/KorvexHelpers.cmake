@@ -11,7 +11,7 @@
 #   korvex_e2e_test(name script.py [ENV VAR=value...] [TIMEOUT s])
 #       win32 tree only: a python3 script (see tests/e2e/korvex_e2e.py) run by
 #       ctest inside the same test environment.
-#   korvex_fuzz_target(name src... [LIBS lib...] [CORPUS dir...])
+#   korvex_fuzz_target(name src... [LIBS lib...] [CORPUS dir...] [BRIEF_MALLOC_MB n] [LONG_MALLOC_MB n])
 #       host tree: a smoke test that feeds the corpus files, and mutations of
 #       them, to LLVMFuzzerTestOneInput; fuzz tree (KORVEX_FUZZ, clang): a
 #       libFuzzer executable that `make fuzz` runs.
@@ -33,7 +33,7 @@ set(KORVEX_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
 # Splits a helper's arguments into sources (the leading, unnamed ones) and
 # its keyword lists; the results land in ARG_* of the caller.
 macro(korvex_parse_test_args)
-  cmake_parse_arguments(ARG "WINE" "TIMEOUT" "SOURCES;LIBS;RESOURCES;ENV;CORPUS;COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "WINE" "TIMEOUT;BRIEF_MALLOC_MB;LONG_MALLOC_MB" "SOURCES;LIBS;RESOURCES;ENV;CORPUS;COMMAND" ${ARGN})
   list(APPEND ARG_SOURCES ${ARG_UNPARSED_ARGUMENTS})
 endmacro()
 
@@ -148,6 +148,29 @@ endfunction()
 
 # --- fuzz targets ------------------------------------------------------------
 
+# The runs of a libFuzzer target: <name>_brief, ten seconds for ctest, and
+# the long run, cmake --build <fuzz tree> --target <name with dashes>, with
+# longer inputs, where a parse that is not linear shows as a timeout. What
+# libFuzzer finds goes to a corpus folder in the build tree; the seeds are
+# only read. No single allocation may pass the limits given in megabytes.
+function(korvex_fuzz_runs name brief_mb long_mb)
+  if(NOT brief_mb)
+    set(brief_mb 256)
+  endif()
+  if(NOT long_mb)
+    set(long_mb ${brief_mb})
+  endif()
+  set(work ${CMAKE_BINARY_DIR}/fuzz/${name}-corpus)
+  file(MAKE_DIRECTORY ${work})
+  set(common -timeout=5 -rss_limit_mb=1024 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- ${work} ${ARGN})
+  add_test(NAME ${name}_brief COMMAND ${name} -max_total_time=10 -max_len=4096 -malloc_limit_mb=${brief_mb} ${common})
+  set_tests_properties(${name}_brief PROPERTIES LABELS fuzz TIMEOUT 60)
+  string(REPLACE "_" "-" long_target ${name})
+  add_custom_target(${long_target}
+    COMMAND ${name} -max_total_time=600 -max_len=65536 -malloc_limit_mb=${long_mb} ${common}
+    DEPENDS ${name} USES_TERMINAL)
+endfunction()
+
 function(korvex_fuzz_target name)
   korvex_parse_test_args(${ARGN})
   if(KORVEX_WIN32)
@@ -166,6 +189,7 @@ function(korvex_fuzz_target name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     string(REPLACE ";" " " corpus_words "${corpus}")
     set_property(GLOBAL APPEND PROPERTY KORVEX_FUZZ_LINES "${name}\t$<TARGET_FILE:${name}>\t${corpus_words}")
+    korvex_fuzz_runs(${name} "${ARG_BRIEF_MALLOC_MB}" "${ARG_LONG_MALLOC_MB}" ${corpus})
   else()
     korvex_test_executable(${name}_smoke ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzSmokeMain.cpp)
     target_link_libraries(${name}_smoke PRIVATE ${ARG_LIBS})
