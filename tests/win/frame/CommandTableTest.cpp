@@ -40,15 +40,8 @@ int FindItem(HMENU popup, UINT nID) {
     return -1;
 }
 
-class CommandTableTest : public ::testing::Test {
+class CommandTableTest : public CStartedFrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(app.Start());
-        frame = app.Frame();
-        ASSERT_NE(nullptr, frame);
-        PlaceFrame(frame);
-        app.Idle();
-    }
 
     // Opens the row's popup the way the menu bar does before showing it.
     HMENU PreparePopup(const CCommandRow& row) {
@@ -74,9 +67,6 @@ protected:
         state.DoUpdate(frame, TRUE);
         return state.m_bEnabled != FALSE;
     }
-
-    CFrameTestApp app;
-    CSpyFrame* frame = nullptr;
 };
 
 TEST_F(CommandTableTest, MenuItemsHaveTheirTextAndState) {

@@ -56,15 +56,8 @@ void Click(POINT at, bool twice = false) {
     PlayInput(steps);
 }
 
-class FrameBarsTest : public ::testing::Test {
+class FrameBarsTest : public CStartedFrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(app.Start());
-        frame = app.Frame();
-        ASSERT_NE(nullptr, frame);
-        PlaceFrame(frame);
-        app.Idle();
-    }
 
     CToolBar& Bar() { return frame->ToolBar(); }
     CStatusBar& Status() { return frame->StatusBar(); }
@@ -108,9 +101,6 @@ protected:
         if (DockedOn() && Bar().IsWindowVisible()) area += Width(bar) * Height(bar);
         EXPECT_EQ(Width(client) * Height(client), area) << "gaps around the view";
     }
-
-    CFrameTestApp app;
-    CSpyFrame* frame = nullptr;
 };
 
 TEST_F(FrameBarsTest, StartsWithTheToolbarOnTopAndTheStatusBarAtTheBottom) {

@@ -5,6 +5,8 @@
 // it. Message boxes are recorded and answered instead of shown.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -91,3 +93,17 @@ void PlayInput(const std::vector<std::function<void()>>& steps,
                DWORD intervalMs = 150);
 // Brings the frame to the front at a known place and size.
 void PlaceFrame(CFrameWnd* pFrame);
+
+// A test with the program started and its frame placed and idle.
+class CStartedFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.Start());
+        frame = app.Frame();
+        ASSERT_NE(nullptr, frame);
+        PlaceFrame(frame);
+        app.Idle();
+    }
+    CFrameTestApp app;
+    CSpyFrame* frame = nullptr;
+};

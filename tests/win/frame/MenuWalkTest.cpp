@@ -12,15 +12,8 @@
 
 namespace {
 
-class MenuWalkTest : public ::testing::Test {
+class MenuWalkTest : public CStartedFrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(app.Start());
-        frame = app.Frame();
-        ASSERT_NE(nullptr, frame);
-        PlaceFrame(frame);
-        app.Idle();
-    }
 
     // Opens a menu with its key, then reads the message line at each of
     // `items` highlighted items, moving down one each time; closes it.
@@ -38,9 +31,6 @@ protected:
         app.Idle();
         return seen;
     }
-
-    CFrameTestApp app;
-    CSpyFrame* frame = nullptr;
 };
 
 TEST_F(MenuWalkTest, TheFileMenuShowsEachItemsPromptInTurn) {
