@@ -5,6 +5,7 @@
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CFileDialog.h"
+#include "framework/win/CWaitCursor.h"
 #include "import/ImportShapeText.h"
 #include "res/resource.h"
 
@@ -60,6 +61,7 @@ void CKorvexView::OnFileImport() {
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "Dat files|*.DAT|All files|*.*||", this);
     if (dlg.DoModal() != IDOK) return;
+    CWaitCursor wait;
     CKorvexDoc* pDoc = GetDocument();
     ImportShapeText(dlg.GetPathName(), pDoc->m_shapes);
     pDoc->SetModifiedFlag(TRUE);

@@ -1,5 +1,7 @@
 #include "framework/win/CWinApp.h"
 
+#include "framework/win/CWaitCursor.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CRecentFileList.h"
+#include "framework/win/CWaitCursor.h"
 #include "framework/win/CWnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -532,5 +535,7 @@ int CWinApp::DoMessageBox(const char* lpszPrompt, UINT nType, UINT) {
         ::IsWindowVisible(m_pMainWnd->m_hWnd))
         owner = GetLastActivePopup(m_pMainWnd->m_hWnd);
     if (!owner) nType |= MB_TASKMODAL;
-    return MessageBoxA(owner, lpszPrompt, m_pszAppName, nType);
+    int answer = MessageBoxA(owner, lpszPrompt, m_pszAppName, nType);
+    CWaitCursor::RestoreIfWaiting();
+    return answer;
 }
