@@ -4,7 +4,9 @@
 
 #include "framework/win/CDockBar.h"
 #include "framework/win/CDockContext.h"
+#include "framework/win/CDockSite.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/HandleOwners.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
@@ -34,7 +36,11 @@ void AfxInitBarControls() {
 CControlBar::CControlBar() = default;
 
 CControlBar::~CControlBar() {
-    if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+    if (m_pOwnerFrame) m_pOwnerFrame->RemoveControlBar(this);
+}
+
+CDockSite* CControlBar::GetDockSite() const {
+    return m_pOwnerFrame ? m_pOwnerFrame->GetDockSite() : nullptr;
 }
 
 void CControlBar::AttachToFrame(CWnd* pParentWnd) {
@@ -105,11 +111,10 @@ SIZE CControlBar::CalcDynamicLayout(int, DWORD dwMode) {
 void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
 void CControlBar::PostNcDestroy() {
-    if (m_pDockBar) m_pDockBar->RemoveBar(this);
-    m_pDockBar = nullptr;
-    m_pMiniFrame = nullptr;
-    if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
-    m_pDockSite = nullptr;
+    if (CDockSite* site = GetDockSite()) site->BarGone(this);
+    m_place = DockPlace();
+    if (m_pOwnerFrame) m_pOwnerFrame->RemoveControlBar(this);
+    m_pOwnerFrame = nullptr;
 }
 
 LRESULT CControlBar::OnNcCalcSize(WPARAM, LPARAM lParam) {
@@ -157,11 +162,14 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM) {
     MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
     OffsetRect(&client, -window.left, -window.top);
     OffsetRect(&window, -window.left, -window.top);
-    HDC hDC = GetWindowDC(m_hWnd);
-    ExcludeClipRect(hDC, client.left, client.top, client.right, client.bottom);
-    FillRect(hDC, &window, GetSysColorBrush(COLOR_BTNFACE));
-    DrawBorders(hDC, window);
-    ReleaseDC(m_hWnd, hDC);
+    // The whole window's DC, clipped as the window's styles say (what
+    // GetWindowDC gives).
+    DWORD clip = (GetStyle() & WS_CLIPSIBLINGS) ? DCX_CLIPSIBLINGS : 0;
+    WindowDC dc(m_hWnd, nullptr, DCX_WINDOW | DCX_CACHE | clip);
+    if (!dc) return 0;
+    ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
+    FillRect(dc.Get(), &window, GetSysColorBrush(COLOR_BTNFACE));
+    DrawBorders(dc.Get(), window);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 class CDockBar;
 class CDockContext;
+class CDockSite;
 class CFrameWnd;
 class CMiniDockFrameWnd;
 
@@ -51,14 +52,34 @@ public:
     DWORD GetDockStyle() const { return m_dwDockStyle; }
     CDockContext* GetDockContext() const { return m_pDockContext.get(); }
 
-    CFrameWnd* m_pDockSite = nullptr;       // the frame the bar belongs to
-    CDockBar* m_pDockBar = nullptr;         // where it is docked, or null
-    CMiniDockFrameWnd* m_pMiniFrame = nullptr;  // where it floats, or null
-    UINT m_nLastDockID = AFX_IDW_DOCKBAR_TOP;   // where it was last docked
+    // The frame the bar belongs to, and that frame's docking (null when the
+    // frame allows none).
+    CFrameWnd* GetOwnerFrame() const { return m_pOwnerFrame; }
+    CDockSite* GetDockSite() const;
+    // Where the bar lies: the dock bar it is docked on, or the window it
+    // floats in (null when it is not docked, or not floating).
+    CDockBar* GetDockBar() const { return m_place.pDockBar; }
+    CMiniDockFrameWnd* GetMiniFrame() const { return m_place.pMiniFrame; }
+    UINT GetLastDockID() const { return m_place.nLastDockID; }
 
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // Where the bar lies and has lain. Only the dock site moves a bar, so
+    // only it writes this.
+    struct DockPlace {
+        CDockBar* pDockBar = nullptr;
+        CMiniDockFrameWnd* pMiniFrame = nullptr;
+        UINT nLastDockID = AFX_IDW_DOCKBAR_TOP;
+        bool hasFloated = false;       // it floated before, with its window
+        POINT ptLastFloat = {0, 0};    // at this top-left corner
+    };
+    friend class CDockSite;
+    friend class CFrameWnd;  // sets the owner frame as the bar registers
+
+    CFrameWnd* m_pOwnerFrame = nullptr;
+    DockPlace m_place;
+
     DWORD m_dwStyle = 0;     // CBRS_* styles
     DWORD m_dwDockStyle = 0;
     std::unique_ptr<CDockContext> m_pDockContext;

@@ -1,7 +1,7 @@
 #include "framework/win/CDockBar.h"
 
+#include "framework/win/CDockSite.h"
 #include "framework/win/CFrameWnd.h"
-#include "framework/win/CMiniDockFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 
@@ -20,15 +20,14 @@ BOOL CDockBar::Create(CFrameWnd* pFrame, DWORD dwStyle, UINT nID) {
                   none, pFrame, nID))
         return FALSE;
     m_bAutoDelete = TRUE;
-    pFrame->AddControlBar(this);
+    AttachToFrame(pFrame);
     return TRUE;
 }
 
 RECT CDockBar::CalcInsets(DWORD) const { return RECT{0, 0, 0, 0}; }
 
 void CDockBar::PostNcDestroy() {
-    for (CControlBar* bar : m_bars)
-        if (bar->m_pDockBar == this) bar->m_pDockBar = nullptr;
+    if (CDockSite* site = GetDockSite()) site->DockBarGone(this);
     m_bars.clear();
     CControlBar::PostNcDestroy();
     if (m_bAutoDelete) delete this;
@@ -54,47 +53,37 @@ size_t CDockBar::InsertIndex(const RECT& r) const {
     return m_bars.size();
 }
 
-void CDockBar::DockControlBar(CControlBar* pBar, const RECT* lpRect) {
-    if (pBar->m_pDockBar && pBar->m_pDockBar != this)
-        pBar->m_pDockBar->RemoveBar(pBar);
-    else if (pBar->m_pDockBar == this)
-        RemoveBar(pBar);
-    size_t at = lpRect ? InsertIndex(*lpRect) : m_bars.size();
-    m_bars.insert(m_bars.begin() + static_cast<std::ptrdiff_t>(at), pBar);
-    pBar->m_pDockBar = this;
-    pBar->m_nLastDockID = static_cast<UINT>(GetDlgCtrlID());
-
-    // Lie along this edge, with a border line towards the frame's inside.
-    DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
-    DWORD border = align == CBRS_ALIGN_TOP      ? CBRS_BORDER_BOTTOM
-                   : align == CBRS_ALIGN_BOTTOM ? CBRS_BORDER_TOP
-                   : align == CBRS_ALIGN_LEFT   ? CBRS_BORDER_RIGHT
-                                                : CBRS_BORDER_LEFT;
-    DWORD style = pBar->GetBarStyle() &
-                  ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_FLOATING);
-    if (::GetParent(pBar->m_hWnd) != m_hWnd) {
-        // Hidden while it moves, so it never shows at a stale place.
-        BOOL visible = pBar->IsVisible();
-        if (visible) pBar->ShowWindow(SW_HIDE);
-        ::SetParent(pBar->m_hWnd, m_hWnd);
-        pBar->SetBarStyle(style | align | border);
-        if (visible) pBar->ShowWindow(SW_SHOWNA);
-    } else {
-        pBar->SetBarStyle(style | align | border);
-    }
-    CMiniDockFrameWnd* mini = pBar->m_pMiniFrame;
-    pBar->m_pMiniFrame = nullptr;
-    if (mini) mini->DestroyWindow();
+void CDockBar::InsertBar(CControlBar* pBar, size_t nIndex) {
+    RemoveBar(pBar);
+    if (nIndex > m_bars.size()) nIndex = m_bars.size();
+    m_bars.insert(m_bars.begin() + static_cast<std::ptrdiff_t>(nIndex), pBar);
 }
 
 BOOL CDockBar::RemoveBar(CControlBar* pBar) {
     for (auto it = m_bars.begin(); it != m_bars.end(); ++it)
         if (*it == pBar) {
             m_bars.erase(it);
-            if (pBar->m_pDockBar == this) pBar->m_pDockBar = nullptr;
             return TRUE;
         }
     return FALSE;
+}
+
+DockEdge CDockBar::GetEdge() const {
+    switch (m_dwStyle & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_BOTTOM: return DockEdge::Bottom;
+    case CBRS_ALIGN_LEFT: return DockEdge::Left;
+    case CBRS_ALIGN_RIGHT: return DockEdge::Right;
+    default: return DockEdge::Top;
+    }
+}
+
+DWORD CDockBar::BarStyleOnIt() const {
+    DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
+    DWORD border = align == CBRS_ALIGN_TOP      ? CBRS_BORDER_BOTTOM
+                   : align == CBRS_ALIGN_BOTTOM ? CBRS_BORDER_TOP
+                   : align == CBRS_ALIGN_LEFT   ? CBRS_BORDER_RIGHT
+                                                : CBRS_BORDER_LEFT;
+    return align | border;
 }
 
 SIZE CDockBar::CalcFixedLayout(BOOL, BOOL bHorz) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "framework/logic/DockGeometry.h"
 #include "framework/win/CControlBar.h"
 
 class CDockBar : public CControlBar {
@@ -16,11 +17,17 @@ public:
     // A child of the frame along the edge of dwStyle (CBRS_ALIGN_*).
     BOOL Create(CFrameWnd* pFrame, DWORD dwStyle, UINT nID);
 
-    // Takes pBar in (out of wherever it was); a screen rectangle puts it in
-    // the row under it, else it goes after the last row.
-    void DockControlBar(CControlBar* pBar, const RECT* lpRect = nullptr);
-    // Lets go of pBar; TRUE when it was here.
+    // The list of the bars docked here, in row order. The dock site moves
+    // the bars (CDockSite::DockControlBar); these keep the list.
+    void InsertBar(CControlBar* pBar, size_t nIndex);
+    // Takes pBar off the list; TRUE when it was here.
     BOOL RemoveBar(CControlBar* pBar);
+    // Where a bar dropped at screen rectangle r goes in the list.
+    size_t InsertIndex(const RECT& r) const;
+    // The edge it lies along, and the bar style of a bar docked on it:
+    // that alignment, with a border line towards the frame's inside.
+    DockEdge GetEdge() const;
+    DWORD BarStyleOnIt() const;
     const std::vector<CControlBar*>& GetBars() const { return m_bars; }
     int GetVisibleCount() const;
 
@@ -34,8 +41,6 @@ protected:
     RECT CalcInsets(DWORD dwStyle) const override;
     void PostNcDestroy() override;
     void OnSize(UINT nType, int cx, int cy);
-    // Where pBar goes for a drop at screen rectangle r.
-    size_t InsertIndex(const RECT& r) const;
 
     std::vector<CControlBar*> m_bars;
     BOOL m_bAutoDelete = FALSE;  // set once the window exists

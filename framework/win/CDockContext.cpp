@@ -1,59 +1,52 @@
 #include "framework/win/CDockContext.h"
 
+#include <cstdlib>
+
+#include "framework/logic/DockGeometry.h"
+#include "framework/win/BarGeometryWin.h"
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockBar.h"
-#include "framework/win/CFrameWnd.h"
+#include "framework/win/CDockSite.h"
 #include "framework/win/CMiniDockFrameWnd.h"
+#include "framework/win/HandleOwners.h"
 
 namespace {
 
 POINT Offset(POINT a, POINT b) { return POINT{a.x - b.x, a.y - b.y}; }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 }  // namespace
 
 RECT CDockContext::PlaceSize(SIZE size, POINT grab, const RECT& from,
                              POINT pt) {
-    // Keep the pointer at the same place inside the outline, as far as the
-    // new shape allows.
-    int w = from.right - from.left, h = from.bottom - from.top;
-    int gx = w > 0 ? grab.x * size.cx / w : 0;
-    int gy = h > 0 ? grab.y * size.cy / h : 0;
-    if (size.cx >= w) gx = grab.x;
-    if (size.cy >= h) gy = grab.y;
-    gx = Clamp(gx, 0, size.cx > 0 ? size.cx - 1 : 0);
-    gy = Clamp(gy, 0, size.cy > 0 ? size.cy - 1 : 0);
-    return RECT{pt.x - gx, pt.y - gy, pt.x - gx + size.cx, pt.y - gy + size.cy};
+    return ToRECT(DragOutline(ToBarSize(size), ToBarPoint(grab), ToBarRect(from),
+                              ToBarPoint(pt)));
+}
+
+HWND CDockContext::OuterWindow() const {
+    CMiniDockFrameWnd* mini = m_pBar->GetMiniFrame();
+    return m_pBar->IsFloating() && mini ? mini->m_hWnd : m_pBar->m_hWnd;
 }
 
 void CDockContext::BeginTracking(POINT ptScreen) {
     m_ptStart = ptScreen;
-    HWND outer = m_pBar->IsFloating() && m_pBar->m_pMiniFrame
-                     ? m_pBar->m_pMiniFrame->m_hWnd
-                     : m_pBar->m_hWnd;
-    ::GetWindowRect(outer, &m_rectStart);
+    ::GetWindowRect(OuterWindow(), &m_rectStart);
     m_ptGrab = Offset(ptScreen, POINT{m_rectStart.left, m_rectStart.top});
     m_sizeHorz = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK);
     m_sizeVert = m_pBar->CalcDynamicLayout(0, LM_VERTDOCK);
-    if (m_pBar->m_pMiniFrame) {
+    if (m_pBar->GetMiniFrame()) {
         m_sizeFloat = SIZE{m_rectStart.right - m_rectStart.left,
                            m_rectStart.bottom - m_rectStart.top};
     } else {
         // The floating window it would get: the last floating width.
         SIZE bar = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
-        RECT r = {0, 0, bar.cx, bar.cy};
-        DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        if (m_pBar->GetBarStyle() & CBRS_SIZE_DYNAMIC) style |= WS_THICKFRAME;
-        AdjustWindowRectEx(&r, style, FALSE, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
-        m_sizeFloat = SIZE{r.right - r.left, r.bottom - r.top};
+        m_sizeFloat = CMiniDockFrameWnd::WindowSizeFor(bar, m_pBar->GetBarStyle());
     }
 }
 
 CDockBar* CDockContext::DockBarAt(POINT ptScreen, BOOL bNoDocking) const {
-    if (bNoDocking || !m_pBar->m_pDockSite) return nullptr;
-    return m_pBar->m_pDockSite->CanDock(ptScreen, m_pBar->GetDockStyle(),
-                                        m_pBar->m_pDockBar);
+    CDockSite* site = m_pBar->GetDockSite();
+    if (bNoDocking || !site) return nullptr;
+    return site->CanDock(ptScreen, m_pBar->GetDockStyle(), m_pBar->GetDockBar());
 }
 
 RECT CDockContext::RectAt(POINT ptScreen, CDockBar* pDockBar) const {
@@ -64,15 +57,15 @@ RECT CDockContext::RectAt(POINT ptScreen, CDockBar* pDockBar) const {
 }
 
 void CDockContext::DrawOutline(const RECT* pRect, BOOL bThick) {
-    HWND desktop = GetDesktopWindow();
-    HDC hDC = GetDCEx(desktop, nullptr,
-                      DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
-    if (!hDC) return;
+    WindowDC dc(GetDesktopWindow(), nullptr,
+                DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    if (!dc) return;
+    HDC hDC = dc.Get();
     static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA,
                                     0x5555, 0xAAAA, 0x5555, 0xAAAA};
-    HBITMAP bits = CreateBitmap(8, 8, 1, 1, pattern);
-    HBRUSH brush = CreatePatternBrush(bits);
-    HGDIOBJ old = SelectObject(hDC, brush);
+    OwnedBitmap bits(CreateBitmap(8, 8, 1, 1, pattern));
+    OwnedBrush brush(CreatePatternBrush(bits.Get()));
+    SelectGuard select(hDC, brush.Get());
     auto frame = [hDC](const RECT& r, int t) {
         int w = r.right - r.left, h = r.bottom - r.top;
         PatBlt(hDC, r.left, r.top, w, t, PATINVERT);
@@ -87,10 +80,6 @@ void CDockContext::DrawOutline(const RECT* pRect, BOOL bThick) {
         m_bDrawnThick = bThick;
         frame(m_rectDrawn, bThick ? 3 : 1);
     }
-    SelectObject(hDC, old);
-    DeleteObject(brush);
-    DeleteObject(bits);
-    ReleaseDC(desktop, hDC);
 }
 
 void CDockContext::Move(POINT ptScreen, BOOL bNoDocking) {
@@ -107,9 +96,7 @@ void CDockContext::Move(POINT ptScreen, BOOL bNoDocking) {
 }
 
 BOOL CDockContext::Track() {
-    HWND capture = m_pBar->IsFloating() && m_pBar->m_pMiniFrame
-                       ? m_pBar->m_pMiniFrame->m_hWnd
-                       : m_pBar->m_hWnd;
+    HWND capture = OuterWindow();
     SetCapture(capture);
     POINT last = m_ptStart;
     BOOL drop = FALSE;
@@ -152,7 +139,7 @@ BOOL CDockContext::Track() {
 }
 
 void CDockContext::StartDrag(POINT ptScreen) {
-    if (!m_pBar->m_pDockSite) return;
+    if (!m_pBar->GetDockSite()) return;
     m_bDragging = FALSE;
     m_bDrawn = FALSE;
     BeginTracking(ptScreen);
@@ -160,25 +147,17 @@ void CDockContext::StartDrag(POINT ptScreen) {
 }
 
 void CDockContext::Drop(POINT ptScreen, BOOL bNoDocking) {
-    CFrameWnd* frame = m_pBar->m_pDockSite;
-    if (!frame) return;
+    CDockSite* site = m_pBar->GetDockSite();
+    if (!site) return;
     CDockBar* target = DockBarAt(ptScreen, bNoDocking);
     RECT r = RectAt(ptScreen, target);
     if (target)
-        frame->DockControlBar(m_pBar, target, &r);
+        site->DockControlBar(m_pBar, target, &r);
     else
-        frame->FloatControlBar(m_pBar, POINT{r.left, r.top});
+        site->FloatControlBar(m_pBar, POINT{r.left, r.top}, CBRS_ALIGN_TOP);
     m_bDragging = FALSE;
 }
 
 void CDockContext::ToggleDocking() {
-    CFrameWnd* frame = m_pBar->m_pDockSite;
-    if (!frame) return;
-    if (m_pBar->IsFloating()) {
-        frame->DockControlBar(m_pBar, m_pBar->m_nLastDockID, nullptr);
-    } else {
-        RECT r;
-        m_pBar->GetWindowRect(&r);
-        frame->FloatControlBar(m_pBar, POINT{r.left, r.top});
-    }
+    if (CDockSite* site = m_pBar->GetDockSite()) site->ToggleDocking(m_pBar);
 }

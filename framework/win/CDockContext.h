@@ -16,7 +16,8 @@ public:
 
     // Runs the drag that starts with the button pressed at ptScreen.
     void StartDrag(POINT ptScreen);
-    // A floating bar docks where it was last docked; a docked one floats.
+    // A floating bar docks where it was last docked; a docked one floats
+    // (see CDockSite::ToggleDocking).
     void ToggleDocking();
 
 private:
@@ -30,6 +31,8 @@ private:
     void DrawOutline(const RECT* pRect, BOOL bThick);
     RECT RectAt(POINT ptScreen, CDockBar* pDockBar) const;
     static RECT PlaceSize(SIZE size, POINT grab, const RECT& from, POINT pt);
+    // The window the drag moves: the floating window, or the docked bar.
+    HWND OuterWindow() const;
 
     CControlBar* m_pBar;
     POINT m_ptStart = {0, 0};

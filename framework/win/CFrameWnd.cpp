@@ -1,11 +1,13 @@
 #include "framework/win/CFrameWnd.h"
 
+#include "framework/logic/AcceleratorMatch.h"
+#include "framework/logic/CommandString.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockBar.h"
-#include "framework/win/CMiniDockFrameWnd.h"
+#include "framework/win/CDockSite.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CView.h"
 #include "framework/win/CWinApp.h"
@@ -33,16 +35,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
-namespace {
-// How far from a dock bar a dragged bar's pointer still docks it.
-const int kDockZone = 20;
-// The dock bars in the order the layout places them and docking tries them.
-const UINT kDockBarIds[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM,
-                            AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
-const DWORD kDockBarAligns[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM,
-                                CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
-}  // namespace
-
+CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() = default;
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
@@ -51,8 +44,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
     m_nIDHelp = nIDResource;
     CString full;
     AfxLoadString(nIDResource, full);
-    int newline = full.Find('\n');
-    m_strTitle = newline < 0 ? full : full.Left(newline);
+    m_strTitle = SplitCommandString(full).prompt;
 
     HICON hIcon = LoadIconA(hInst, MAKEINTRESOURCEA(nIDResource));
     const char* cls = RegisterFrameworkClass(
@@ -158,29 +150,29 @@ void CFrameWnd::OnSetFocus(HWND) {
 
 // The command of the accelerator the key message makes, or 0.
 static UINT AcceleratorCommand(HACCEL hAccel, const MSG& msg) {
-    bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-    bool character = msg.message == WM_CHAR || msg.message == WM_SYSCHAR;
-    if (!hAccel || (!keyDown && !character)) return 0;
+    KeyPress press;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+        press.kind = KeyKind::KeyDown;
+    else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR)
+        press.kind = KeyKind::Character;
+    if (!hAccel || press.kind == KeyKind::Other) return 0;
     int count = CopyAcceleratorTableA(hAccel, nullptr, 0);
     std::vector<ACCEL> table(static_cast<size_t>(count > 0 ? count : 0));
     if (table.empty()) return 0;
     CopyAcceleratorTableA(hAccel, table.data(), count);
-    bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-    bool alt = (msg.lParam & (1L << 29)) != 0 || GetKeyState(VK_MENU) < 0;
+    std::vector<AccelEntry> entries;
     for (const ACCEL& a : table) {
-        if (a.fVirt & FVIRTKEY) {
-            if (!keyDown || msg.wParam != a.key) continue;
-            if (shift != ((a.fVirt & FSHIFT) != 0) ||
-                ctrl != ((a.fVirt & FCONTROL) != 0) ||
-                alt != ((a.fVirt & FALT) != 0))
-                continue;
-        } else {
-            if (!character || msg.wParam != a.key) continue;
-            if ((a.fVirt & FALT) && !alt) continue;
-        }
-        return a.cmd;
+        unsigned flags = ((a.fVirt & FVIRTKEY) ? kAccelVirtKey : 0) |
+                         ((a.fVirt & FSHIFT) ? kAccelShift : 0) |
+                         ((a.fVirt & FCONTROL) ? kAccelControl : 0) |
+                         ((a.fVirt & FALT) ? kAccelAlt : 0);
+        entries.push_back(AccelEntry{flags, a.key, a.cmd});
     }
-    return 0;
+    press.key = static_cast<unsigned>(msg.wParam);
+    press.shift = GetKeyState(VK_SHIFT) < 0;
+    press.ctrl = GetKeyState(VK_CONTROL) < 0;
+    press.alt = (msg.lParam & (1L << 29)) != 0 || GetKeyState(VK_MENU) < 0;
+    return MatchAccelerator(entries, press);
 }
 
 // Accelerators are matched here rather than by the system, so that a key
@@ -277,7 +269,7 @@ void CFrameWnd::AddControlBar(CControlBar* pBar) {
     for (CControlBar* b : m_bars)
         if (b == pBar) return;
     m_bars.push_back(pBar);
-    pBar->m_pDockSite = this;
+    pBar->m_pOwnerFrame = this;
 }
 
 void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
@@ -296,105 +288,28 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) const {
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
-    if (CMiniDockFrameWnd* mini = pBar->m_pMiniFrame)
-        mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+    if (m_pDockSite) m_pDockSite->ShowFloatingWindow(pBar, bShow);
     if (!bDelay) RecalcLayout();
 }
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
-    for (size_t i = 0; i < 4; ++i) {
-        if (!(dwDockStyle & kDockBarAligns[i]) || GetControlBar(kDockBarIds[i]))
-            continue;
-        auto* dock = new CDockBar;
-        // Once made, it deletes itself with its window.
-        if (!dock->Create(this, kDockBarAligns[i], kDockBarIds[i])) delete dock;
-    }
+    if (!m_pDockSite) m_pDockSite = std::make_unique<CDockSite>(this);
+    m_pDockSite->EnableDocking(dwDockStyle);
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar,
                                const RECT* lpRect) {
-    if (!pDockBar) {
-        for (size_t i = 0; i < 4 && !pDockBar; ++i)
-            if (pBar->GetDockStyle() & kDockBarAligns[i])
-                pDockBar = dynamic_cast<CDockBar*>(GetControlBar(kDockBarIds[i]));
-    }
-    if (!pDockBar) return;
-    pDockBar->DockControlBar(pBar, lpRect);
-    RecalcLayout();
+    if (m_pDockSite) m_pDockSite->DockControlBar(pBar, pDockBar, lpRect);
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID,
                                const RECT* lpRect) {
-    auto* dock = dynamic_cast<CDockBar*>(GetControlBar(nDockBarID));
-    if (dock && !(pBar->GetDockStyle() & dock->GetBarStyle() & CBRS_ALIGN_ANY))
-        dock = nullptr;
-    DockControlBar(pBar, dock, lpRect);
+    if (m_pDockSite) m_pDockSite->DockControlBar(pBar, nDockBarID, lpRect);
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* pBar, POINT ptScreen,
                                 DWORD dwStyle) {
-    if (CMiniDockFrameWnd* mini = pBar->m_pMiniFrame) {
-        mini->PlaceAround(ptScreen);
-        return;
-    }
-    auto* mini = new CMiniDockFrameWnd;
-    if (!mini->Create(this, pBar)) {
-        delete mini;  // it deletes itself only once it was made
-        return;
-    }
-    BOOL visible = pBar->IsVisible();
-    if (visible) pBar->ShowWindow(SW_HIDE);
-    if (pBar->m_pDockBar) pBar->m_pDockBar->RemoveBar(pBar);
-    ::SetParent(pBar->m_hWnd, mini->m_hWnd);
-    pBar->m_pMiniFrame = mini;
-    pBar->SetBarStyle((pBar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) |
-                      CBRS_FLOATING | (dwStyle & CBRS_ALIGN_ANY));
-    mini->PlaceAround(ptScreen);
-    if (visible) {
-        pBar->ShowWindow(SW_SHOWNA);
-        mini->ShowWindow(SW_SHOWNA);
-    }
-    RecalcLayout();
-}
-
-RECT CFrameWnd::GetDockZone(CDockBar* pDockBar) const {
-    RECT zone;
-    pDockBar->GetWindowRect(&zone);
-    switch (pDockBar->GetBarStyle() & CBRS_ALIGN_ANY) {
-    case CBRS_ALIGN_TOP:
-        if (zone.bottom - zone.top < kDockZone) zone.bottom = zone.top + kDockZone;
-        zone.top -= kDockZone / 2;
-        break;
-    case CBRS_ALIGN_BOTTOM:
-        if (zone.bottom - zone.top < kDockZone) zone.top = zone.bottom - kDockZone;
-        zone.bottom += kDockZone / 2;
-        break;
-    case CBRS_ALIGN_LEFT:
-        if (zone.right - zone.left < kDockZone) zone.right = zone.left + kDockZone;
-        zone.left -= kDockZone / 2;
-        break;
-    default:
-        if (zone.right - zone.left < kDockZone) zone.left = zone.right - kDockZone;
-        zone.right += kDockZone / 2;
-        break;
-    }
-    return zone;
-}
-
-CDockBar* CFrameWnd::CanDock(POINT ptScreen, DWORD dwDockStyle,
-                             CDockBar* pCurrent) const {
-    auto allows = [&](CDockBar* dock) {
-        if (!dock || !(dock->GetBarStyle() & dwDockStyle & CBRS_ALIGN_ANY))
-            return false;
-        RECT zone = GetDockZone(dock);
-        return PtInRect(&zone, ptScreen) != FALSE;
-    };
-    if (allows(pCurrent)) return pCurrent;
-    for (UINT id : kDockBarIds) {
-        auto* dock = dynamic_cast<CDockBar*>(GetControlBar(id));
-        if (allows(dock)) return dock;
-    }
-    return nullptr;
+    if (m_pDockSite) m_pDockSite->FloatControlBar(pBar, ptScreen, dwStyle);
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
@@ -475,8 +390,7 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
     rMessage.Empty();
     CString full;
     if (!AfxLoadString(nID, full)) return;
-    int newline = full.Find('\n');
-    rMessage = newline < 0 ? full : full.Left(newline);
+    rMessage = SplitCommandString(full).prompt;
 }
 
 void CFrameWnd::SetMessageText(const char* lpszText) {
@@ -526,8 +440,6 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
     SetMessageText(m_nIDTracking);
 }
 
-void CFrameWnd::OnEnterIdle(UINT, HWND) {}
-
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     // The message line catches up (at start: "Ready").
     if (m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
@@ -549,3 +461,4 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
                                                   : VK_SCROLL;
     pCmdUI->Enable((GetKeyState(key) & 1) != 0);
 }
+

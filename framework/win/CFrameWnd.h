@@ -3,6 +3,7 @@
 // (view -> document -> frame -> application) and updates menus.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/res/FrameworkIds.h"
@@ -10,6 +11,7 @@
 
 class CControlBar;
 class CDockBar;
+class CDockSite;
 class CDocTemplate;
 class CDocument;
 class CView;
@@ -28,7 +30,7 @@ struct CCreateContext {
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 public:
-    CFrameWnd() = default;
+    CFrameWnd();
     ~CFrameWnd() override;
 
     BOOL IsFrameWnd() const override { return TRUE; }
@@ -62,24 +64,21 @@ public:
     // back where it was.
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
 
-    // Docking. EnableDocking makes a dock bar along each edge named in
-    // dwDockStyle (CBRS_ALIGN_*). DockControlBar puts a bar on a dock bar
-    // (by default the first of top, bottom, left, right that both allow),
-    // in the row under lpRect (screen) when given. FloatControlBar puts it
-    // in a floating window with its top-left corner at ptScreen.
+    // Docking, kept by the frame's dock site (see CDockSite).
+    // EnableDocking makes a dock bar along each edge named in dwDockStyle
+    // (CBRS_ALIGN_*). DockControlBar puts a bar on a dock bar (by default
+    // the first of top, bottom, left, right that both allow), in the row
+    // under lpRect (screen) when given. FloatControlBar puts it in a
+    // floating window with its top-left corner at ptScreen.
     void EnableDocking(DWORD dwDockStyle);
+    // Null until EnableDocking.
+    CDockSite* GetDockSite() const { return m_pDockSite.get(); }
     void DockControlBar(CControlBar* pBar, CDockBar* pDockBar = nullptr,
                         const RECT* lpRect = nullptr);
     void DockControlBar(CControlBar* pBar, UINT nDockBarID,
                         const RECT* lpRect = nullptr);
     void FloatControlBar(CControlBar* pBar, POINT ptScreen,
                          DWORD dwStyle = CBRS_ALIGN_TOP);
-    // The dock bar whose zone holds ptScreen and that a bar with dwDockStyle
-    // may dock on; pCurrent is tried first. Null: the bar would float.
-    CDockBar* CanDock(POINT ptScreen, DWORD dwDockStyle,
-                      CDockBar* pCurrent = nullptr) const;
-    // The area around a dock bar (screen) where a dragged bar docks on it.
-    RECT GetDockZone(CDockBar* pDockBar) const;
 
     // The message line (pane 0 of the status bar, when there is one).
     virtual void SetMessageText(const char* lpszText);
@@ -109,7 +108,6 @@ protected:
     void OnSetFocus(HWND hOld);
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
-    void OnEnterIdle(UINT nWhy, HWND hWho);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     // Only top-level windows hear of new system colours: the bars are told.
@@ -129,6 +127,7 @@ protected:
     UINT m_nIDLastMessage = 0;
     CCreateContext* m_pCreateContext = nullptr;
     BOOL m_bAltKeyUsed = FALSE;  // the Alt key held now made an accelerator
+    std::unique_ptr<CDockSite> m_pDockSite;
 };
 
 // Private frame messages.

@@ -2,6 +2,7 @@
 
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockContext.h"
+#include "framework/win/CDockSite.h"
 #include "framework/win/CFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CMiniDockFrameWnd, CWnd)
@@ -15,16 +16,22 @@ BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CWnd)
     ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
 END_MESSAGE_MAP()
 
-namespace {
-const DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-const DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;
-}  // namespace
+DWORD CMiniDockFrameWnd::StyleFor(DWORD dwBarStyle) {
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    if (dwBarStyle & CBRS_SIZE_DYNAMIC) style |= WS_THICKFRAME;
+    return style;
+}
+
+SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize, DWORD dwBarStyle) {
+    RECT r = {0, 0, barSize.cx, barSize.cy};
+    AdjustWindowRectEx(&r, StyleFor(dwBarStyle), FALSE, kExStyle);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
 
 BOOL CMiniDockFrameWnd::Create(CFrameWnd* pFrame, CControlBar* pBar) {
     m_pFrame = pFrame;
     m_pBar = pBar;
-    DWORD style = kStyle;
-    if (pBar->GetBarStyle() & CBRS_SIZE_DYNAMIC) style |= WS_THICKFRAME;
+    DWORD style = StyleFor(pBar->GetBarStyle());
     const char* cls = RegisterFrameworkClass(
         CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
         GetSysColorBrush(COLOR_BTNFACE), nullptr);
@@ -49,7 +56,8 @@ void CMiniDockFrameWnd::PlaceAround(POINT ptScreen) {
 }
 
 void CMiniDockFrameWnd::PostNcDestroy() {
-    if (m_pBar && m_pBar->m_pMiniFrame == this) m_pBar->m_pMiniFrame = nullptr;
+    if (CDockSite* site = m_pFrame ? m_pFrame->GetDockSite() : nullptr)
+        site->MiniFrameGone(this);
     if (m_bAutoDelete) delete this;
 }
 
@@ -113,3 +121,4 @@ LRESULT CMiniDockFrameWnd::OnNcLButtonDblClk(WPARAM wParam, LPARAM) {
     }
     return Default();
 }
+

@@ -27,6 +27,13 @@ public:
     // The window size for a bar client size.
     SIZE WindowSizeFor(SIZE barSize) const;
 
+    // The floating window's styles for a bar with these bar styles (a
+    // dynamic bar gets a sizing border), and the window size around a bar
+    // of barSize in it: also before such a window exists.
+    static DWORD StyleFor(DWORD dwBarStyle);
+    static const DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;
+    static SIZE WindowSizeFor(SIZE barSize, DWORD dwBarStyle);
+
     DECLARE_MESSAGE_MAP()
 
 protected:

@@ -5,6 +5,7 @@
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/HandleOwners.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -62,13 +63,10 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
 RECT CStatusBar::CalcInsets(DWORD) const { return RECT{0, 0, 0, 0}; }
 
 int CStatusBar::TextWidth(const char* text) const {
-    HDC hDC = GetDC(m_hWnd);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
-    HGDIOBJ old = font ? SelectObject(hDC, font) : nullptr;
+    WindowDC dc(m_hWnd);
+    SelectGuard font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(hDC, text, lstrlenA(text), &size);
-    if (old) SelectObject(hDC, old);
-    ReleaseDC(m_hWnd, hDC);
+    GetTextExtentPoint32A(dc.Get(), text, lstrlenA(text), &size);
     return size.cx;
 }
 
@@ -166,13 +164,12 @@ void CStatusBar::OnSize(UINT, int, int) {
 }
 
 SIZE CStatusBar::CalcFixedLayout(BOOL, BOOL) {
-    HDC hDC = GetDC(m_hWnd);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
-    HGDIOBJ old = font ? SelectObject(hDC, font) : nullptr;
     TEXTMETRICA tm = {};
-    GetTextMetricsA(hDC, &tm);
-    if (old) SelectObject(hDC, old);
-    ReleaseDC(m_hWnd, hDC);
+    {
+        WindowDC dc(m_hWnd);
+        SelectGuard font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+        GetTextMetricsA(dc.Get(), &tm);
+    }
     int borders[3] = {0, 0, 0};
     SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     int height = tm.tmHeight + 2 * borders[1] + 2 * GetSystemMetrics(SM_CYBORDER) + 2;

@@ -3,11 +3,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "framework/logic/CommandString.h"
+#include "framework/logic/ToolBarLayout.h"
 #include "framework/win/AfxMessages.h"
+#include "framework/win/BarGeometryWin.h"
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CDockContext.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/HandleOwners.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -26,8 +31,7 @@ END_MESSAGE_MAP()
 namespace {
 
 const WORD kToolbarResourceType = 241;
-const int kSeparatorWidth = 8;
-const int kOneRow = 0x7FFFFFFF;
+const int kOneRow = ToolBarLayout::kOneRow;
 
 // The state an update handler gives a toolbar button.
 class CToolCmdUI : public CCmdUI {
@@ -74,13 +78,7 @@ COLORREF SystemColorFor(const RGBQUAD& q) {
 
 CToolBar::CToolBar() = default;
 
-CToolBar::~CToolBar() { DeleteImages(); }
-
-void CToolBar::DeleteImages() {
-    if (m_hbmImages) DeleteObject(m_hbmImages);
-    if (m_hbmMask) DeleteObject(m_hbmMask);
-    m_hbmImages = m_hbmMask = nullptr;
-}
+CToolBar::~CToolBar() = default;
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return CreateEx(pParentWnd, 0, dwStyle, RECT{0, 0, 0, 0}, nID);
@@ -152,32 +150,31 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource) {
         if (c == CLR_INVALID) continue;
         palette[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
     }
-    HDC screen = GetDC(nullptr);
-    HBITMAP image = CreateDIBitmap(
-        screen, reinterpret_cast<const BITMAPINFOHEADER*>(info.data()),
-        CBM_INIT, data + infoSize,
-        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    OwnedBitmap image;
+    {
+        WindowDC screen(nullptr);
+        image.Reset(CreateDIBitmap(
+            screen.Get(), reinterpret_cast<const BITMAPINFOHEADER*>(info.data()),
+            CBM_INIT, data + infoSize,
+            reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS));
+    }
     if (!image) return FALSE;
 
     // The mask for grayed images: background is the face and the white.
     int w = header->biWidth, h = header->biHeight < 0 ? -header->biHeight
                                                       : header->biHeight;
-    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-    HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldSrc = SelectObject(src, image), oldDst = SelectObject(dst, mask);
-    SetBkColor(src, GetSysColor(COLOR_BTNFACE));
-    BitBlt(dst, 0, 0, w, h, src, 0, 0, SRCCOPY);
-    SetBkColor(src, GetSysColor(COLOR_BTNHIGHLIGHT));
-    BitBlt(dst, 0, 0, w, h, src, 0, 0, SRCPAINT);
-    SelectObject(src, oldSrc);
-    SelectObject(dst, oldDst);
-    DeleteDC(src);
-    DeleteDC(dst);
+    OwnedBitmap mask(CreateBitmap(w, h, 1, 1, nullptr));
+    {
+        OwnedDC src(CreateCompatibleDC(nullptr)), dst(CreateCompatibleDC(nullptr));
+        SelectGuard inSrc(src.Get(), image.Get()), inDst(dst.Get(), mask.Get());
+        SetBkColor(src.Get(), GetSysColor(COLOR_BTNFACE));
+        BitBlt(dst.Get(), 0, 0, w, h, src.Get(), 0, 0, SRCCOPY);
+        SetBkColor(src.Get(), GetSysColor(COLOR_BTNHIGHLIGHT));
+        BitBlt(dst.Get(), 0, 0, w, h, src.Get(), 0, 0, SRCPAINT);
+    }
 
-    DeleteImages();
-    m_hbmImages = image;
-    m_hbmMask = mask;
+    m_hbmImages = std::move(image);
+    m_hbmMask = std::move(mask);
     m_nIDBitmap = nIDResource;
     if (m_hWnd) Invalidate();
     return TRUE;
@@ -233,102 +230,28 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
 }
 
 int CToolBar::GetRowCount() const {
-    int rows = 0, lastTop = -1;
-    for (const Button& b : m_buttons) {
-        if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
-        if (b.rect.top != lastTop) {
-            ++rows;
-            lastTop = b.rect.top;
-        }
-    }
-    return rows;
+    std::vector<BarRect> rects;
+    for (const Button& b : m_buttons) rects.push_back(ToBarRect(b.rect));
+    return Layout().RowCount(rects);
 }
 
 // ---- layout -------------------------------------------------------------
 
-SIZE CToolBar::LayoutItems(int wrapWidth, BOOL bVertical,
-                           std::vector<RECT>* pRects) const {
-    std::vector<RECT>& rects = *pRects;
-    rects.assign(m_buttons.size(), RECT{0, 0, 0, 0});
-    const int bw = m_sizeButton.cx, bh = m_sizeButton.cy;
-    int x = 0, y = 0, right = 0;
-    bool rowHasButton = false;
-    std::vector<size_t> pendingSeparators;  // dropped if the row ends here
-    auto dropPending = [&]() {
-        for (size_t j : pendingSeparators) rects[j] = RECT{0, 0, 0, 0};
-        pendingSeparators.clear();
-    };
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        bool sep = (m_buttons[i].nStyle & TBBS_SEPARATOR) != 0;
-        if (bVertical) {
-            if (sep) {
-                if (!rowHasButton) continue;
-                rects[i] = RECT{0, y, bw, y + kSeparatorWidth};
-                y += kSeparatorWidth;
-                pendingSeparators.push_back(i);
-                continue;
-            }
-            pendingSeparators.clear();
-            rects[i] = RECT{0, y, bw, y + bh};
-            y += bh;
-            rowHasButton = true;
-            continue;
-        }
-        if (sep) {
-            if (!rowHasButton) continue;  // never at the start of a row
-            rects[i] = RECT{x, y, x + kSeparatorWidth, y + bh};
-            x += kSeparatorWidth;
-            pendingSeparators.push_back(i);
-            continue;
-        }
-        if (rowHasButton && x + bw > wrapWidth) {
-            dropPending();
-            x = 0;
-            y += bh;
-        }
-        pendingSeparators.clear();
-        rects[i] = RECT{x, y, x + bw, y + bh};
-        x += bw;
-        right = std::max(right, x);
-        rowHasButton = true;
-    }
-    dropPending();  // nothing ends a row or column with a gap
-    if (bVertical) {
-        int bottom = 0;
-        for (const RECT& r : rects)
-            if (!IsRectEmpty(&r)) bottom = std::max<int>(bottom, r.bottom);
-        return SIZE{rowHasButton ? bw : 0, bottom};
-    }
-    return SIZE{right, rowHasButton ? y + bh : 0};
+ToolBarLayout CToolBar::Layout() const {
+    std::vector<bool> separators;
+    separators.reserve(m_buttons.size());
+    for (const Button& b : m_buttons)
+        separators.push_back((b.nStyle & TBBS_SEPARATOR) != 0);
+    return ToolBarLayout(ToBarSize(m_sizeButton), std::move(separators));
 }
 
-int CToolBar::FloatingWrapWidth(int nLength, BOOL bByHeight) const {
-    // Every distinct layout comes from wrapping at the right edge of some
-    // button of the single row.
-    std::vector<RECT> rects;
-    LayoutItems(kOneRow, FALSE, &rects);
-    std::vector<int> widths;
-    for (size_t i = 0; i < rects.size(); ++i)
-        if (!(m_buttons[i].nStyle & TBBS_SEPARATOR)) widths.push_back(rects[i].right);
-    if (widths.empty()) return kOneRow;
-    int best = -1;
-    SIZE bestSize = {0, 0};
-    for (int w : widths) {
-        SIZE s = LayoutItems(w, FALSE, &rects);
-        bool fits = bByHeight ? s.cy <= nLength : s.cx <= nLength;
-        if (!fits) continue;
-        bool better = best < 0 ||
-                      (bByHeight ? (s.cy > bestSize.cy ||
-                                    (s.cy == bestSize.cy && s.cx < bestSize.cx))
-                                 : s.cx > bestSize.cx);
-        if (better) {
-            best = w;
-            bestSize = s;
-        }
-    }
-    if (best >= 0) return best;
-    // Nothing fits: the nearest extreme (one row, or one button a row).
-    return bByHeight ? widths.back() : widths.front();
+SIZE CToolBar::LayoutItems(int wrapWidth, BOOL bVertical,
+                           std::vector<RECT>* pRects) const {
+    std::vector<BarRect> rects;
+    BarSize size = Layout().Arrange(wrapWidth, bVertical != FALSE, &rects);
+    pRects->clear();
+    for (const BarRect& r : rects) pRects->push_back(ToRECT(r));
+    return ToSIZE(size);
 }
 
 SIZE CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
@@ -346,7 +269,7 @@ SIZE CToolBar::CalcDynamicLayout(int nLength, DWORD dwMode) {
     if (!(dwMode & LM_MRUWIDTH)) {
         BOOL byHeight = (dwMode & LM_LENGTHY) != 0;
         int length = nLength - (byHeight ? in.top + in.bottom : in.left + in.right);
-        wrap = FloatingWrapWidth(length, byHeight);
+        wrap = Layout().WrapWidthFor(length, byHeight != FALSE);
     }
     std::vector<RECT> rects;
     SIZE inside = LayoutItems(wrap, FALSE, &rects);
@@ -410,10 +333,9 @@ void CToolBar::UpdateToolTips() {
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const Button& b = m_buttons[i];
         if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
-        CString full, tip;
+        CString full;
         AfxLoadString(b.nID, full);
-        int newline = full.Find('\n');
-        if (newline >= 0) tip = full.Mid(newline + 1);
+        CString tip = SplitCommandString(full).tip;
         TTTOOLINFOA tool = {};
         tool.cbSize = TTTOOLINFOA_V2_SIZE;
         tool.uFlags = TTF_TRANSPARENT;  // the pointer still reaches the bar
@@ -459,23 +381,26 @@ void CToolBar::DrawButton(HDC hDC, HDC hImageDC, const Button& b) const {
     int y = r.top + (r.bottom - r.top - m_sizeImage.cy) / 2 + (down ? 1 : 0);
     int sx = b.iImage * m_sizeImage.cx;
     if (!(b.nStyle & TBBS_DISABLED)) {
-        SelectObject(hImageDC, m_hbmImages);
+        SelectGuard image(hImageDC, m_hbmImages.Get());
         BitBlt(hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, hImageDC, sx, 0,
                SRCCOPY);
         return;
     }
     // Grayed: the image's shape embossed, a highlight under a shadow.
-    SelectObject(hImageDC, m_hbmMask);
+    SelectGuard mask(hImageDC, m_hbmMask.Get());
     COLORREF oldText = SetTextColor(hDC, RGB(0, 0, 0));
     COLORREF oldBk = SetBkColor(hDC, RGB(255, 255, 255));
     const DWORD kPaintWhereMaskIsZero = 0x00B8074A;
-    HGDIOBJ oldBrush = SelectObject(hDC, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-    BitBlt(hDC, x + 1, y + 1, m_sizeImage.cx, m_sizeImage.cy, hImageDC, sx, 0,
-           kPaintWhereMaskIsZero);
-    SelectObject(hDC, GetSysColorBrush(COLOR_BTNSHADOW));
-    BitBlt(hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, hImageDC, sx, 0,
-           kPaintWhereMaskIsZero);
-    SelectObject(hDC, oldBrush);
+    {
+        SelectGuard light(hDC, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        BitBlt(hDC, x + 1, y + 1, m_sizeImage.cx, m_sizeImage.cy, hImageDC, sx, 0,
+               kPaintWhereMaskIsZero);
+    }
+    {
+        SelectGuard shadow(hDC, GetSysColorBrush(COLOR_BTNSHADOW));
+        BitBlt(hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, hImageDC, sx, 0,
+               kPaintWhereMaskIsZero);
+    }
     SetTextColor(hDC, oldText);
     SetBkColor(hDC, oldBk);
 }
@@ -483,16 +408,15 @@ void CToolBar::DrawButton(HDC hDC, HDC hImageDC, const Button& b) const {
 void CToolBar::OnPaint() {
     PAINTSTRUCT ps;
     HDC hDC = BeginPaint(m_hWnd, &ps);
-    HDC imageDC = CreateCompatibleDC(hDC);
-    HGDIOBJ old = SelectObject(imageDC, m_hbmImages ? m_hbmImages : nullptr);
-    for (const Button& b : m_buttons) {
-        if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
-        RECT overlap;
-        if (IntersectRect(&overlap, &b.rect, &ps.rcPaint))
-            DrawButton(hDC, imageDC, b);
+    {
+        OwnedDC imageDC(CreateCompatibleDC(hDC));
+        for (const Button& b : m_buttons) {
+            if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
+            RECT overlap;
+            if (IntersectRect(&overlap, &b.rect, &ps.rcPaint))
+                DrawButton(hDC, imageDC.Get(), b);
+        }
     }
-    if (old) SelectObject(imageDC, old);
-    DeleteDC(imageDC);
     EndPaint(m_hWnd, &ps);
 }
 
@@ -513,13 +437,13 @@ int CToolBar::HitTest(POINT pt) const {
 void CToolBar::ShowPrompt(int nIndex) {
     if (nIndex == m_iHot) return;
     m_iHot = nIndex;
-    if (!(m_dwStyle & CBRS_FLYBY) || !m_pDockSite) return;
+    if (!(m_dwStyle & CBRS_FLYBY) || !m_pOwnerFrame) return;
     UINT id = nIndex >= 0 ? m_buttons[nIndex].nID : AFX_IDS_IDLEMESSAGE;
-    m_pDockSite->SendMessage(WM_SETMESSAGESTRING, id);
+    m_pOwnerFrame->SendMessage(WM_SETMESSAGESTRING, id);
 }
 
 void CToolBar::SendCommand(UINT nID) {
-    CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite)
+    CWnd* target = m_pOwnerFrame ? static_cast<CWnd*>(m_pOwnerFrame)
                                : static_cast<CWnd*>(GetParentFrame());
     if (target)
         target->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),

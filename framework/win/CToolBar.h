@@ -10,6 +10,9 @@
 
 #include "framework/core/CString.h"
 #include "framework/win/CControlBar.h"
+#include "framework/win/HandleOwners.h"
+
+class ToolBarLayout;
 
 // Button styles and states.
 #define TBBS_BUTTON         0x0000
@@ -70,12 +73,12 @@ protected:
         RECT rect = {0, 0, 0, 0};
     };
 
+    // The window-free layout of the current buttons.
+    ToolBarLayout Layout() const;
     // Item rectangles for a layout: one row wrapped at wrapWidth, or one
     // column; returns the size they take.
     SIZE LayoutItems(int wrapWidth, BOOL bVertical,
                      std::vector<RECT>* pRects) const;
-    // The floating layout (its wrap width) closest to a width or height.
-    int FloatingWrapWidth(int nLength, BOOL bByHeight) const;
     // Lays the buttons out for the bar's current way of lying.
     void ApplyLayout();
     void UpdateToolTips();
@@ -85,7 +88,6 @@ protected:
     void ShowPrompt(int nIndex);
     void SendCommand(UINT nID);
     void RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam);
-    void DeleteImages();
 
     void OnPaint();
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
@@ -101,8 +103,8 @@ protected:
     std::vector<Button> m_buttons;
     SIZE m_sizeImage = {16, 15};
     SIZE m_sizeButton = {23, 22};
-    HBITMAP m_hbmImages = nullptr;  // the strip, in the system's 3-D colours
-    HBITMAP m_hbmMask = nullptr;    // 1 where the strip shows background
+    OwnedBitmap m_hbmImages;  // the strip, in the system's 3-D colours
+    OwnedBitmap m_hbmMask;    // 1 where the strip shows background
     HWND m_hWndToolTip = nullptr;
     UINT m_nIDBitmap = 0;           // the bitmap resource of the images
     int m_nMRUWidth = 0x7FFFFFFF;   // floating wrap width; one row at first

@@ -1,0 +1,174 @@
+#include "framework/win/CDockSite.h"
+
+#include "framework/logic/DockGeometry.h"
+#include "framework/res/FrameworkIds.h"
+#include "framework/win/BarGeometryWin.h"
+#include "framework/win/CControlBar.h"
+#include "framework/win/CDockBar.h"
+#include "framework/win/CFrameWnd.h"
+#include "framework/win/CMiniDockFrameWnd.h"
+
+namespace {
+// The dock bars in the order the layout places them and docking tries them.
+const UINT kDockBarIds[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM,
+                            AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+const DWORD kDockBarAligns[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM,
+                                CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+}  // namespace
+
+void CDockSite::EnableDocking(DWORD dwDockStyle) {
+    for (size_t i = 0; i < 4; ++i) {
+        if (!(dwDockStyle & kDockBarAligns[i]) || GetDockBar(kDockBarIds[i]))
+            continue;
+        auto* dock = new CDockBar;
+        // Once made, it deletes itself with its window.
+        if (!dock->Create(m_pFrame, kDockBarAligns[i], kDockBarIds[i])) delete dock;
+    }
+}
+
+CDockBar* CDockSite::GetDockBar(UINT nDockBarID) const {
+    return dynamic_cast<CDockBar*>(m_pFrame->GetControlBar(nDockBarID));
+}
+
+void CDockSite::DockControlBar(CControlBar* pBar, CDockBar* pDockBar,
+                               const RECT* lpRect) {
+    for (size_t i = 0; i < 4 && !pDockBar; ++i)
+        if (pBar->GetDockStyle() & kDockBarAligns[i])
+            pDockBar = GetDockBar(kDockBarIds[i]);
+    if (!pDockBar) return;
+    RememberFloatingPlace(pBar);
+    CControlBar::DockPlace& place = pBar->m_place;
+    if (place.pDockBar) place.pDockBar->RemoveBar(pBar);
+    size_t at = lpRect ? pDockBar->InsertIndex(*lpRect) : pDockBar->GetBars().size();
+    pDockBar->InsertBar(pBar, at);
+    place.pDockBar = pDockBar;
+    place.nLastDockID = static_cast<UINT>(pDockBar->GetDlgCtrlID());
+
+    DWORD style = (pBar->GetBarStyle() &
+                   ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_FLOATING)) |
+                  pDockBar->BarStyleOnIt();
+    if (::GetParent(pBar->m_hWnd) != pDockBar->m_hWnd) {
+        // Hidden while it moves, so it never shows at a stale place.
+        BOOL visible = pBar->IsVisible();
+        if (visible) pBar->ShowWindow(SW_HIDE);
+        ::SetParent(pBar->m_hWnd, pDockBar->m_hWnd);
+        pBar->SetBarStyle(style);
+        if (visible) pBar->ShowWindow(SW_SHOWNA);
+    } else {
+        pBar->SetBarStyle(style);
+    }
+    CMiniDockFrameWnd* mini = place.pMiniFrame;
+    place.pMiniFrame = nullptr;
+    if (mini) mini->DestroyWindow();
+    m_pFrame->RecalcLayout();
+}
+
+void CDockSite::DockControlBar(CControlBar* pBar, UINT nDockBarID,
+                               const RECT* lpRect) {
+    CDockBar* dock = GetDockBar(nDockBarID);
+    if (dock && !(pBar->GetDockStyle() & dock->GetBarStyle() & CBRS_ALIGN_ANY))
+        dock = nullptr;
+    DockControlBar(pBar, dock, lpRect);
+}
+
+void CDockSite::FloatControlBar(CControlBar* pBar, POINT ptScreen, DWORD dwStyle) {
+    CControlBar::DockPlace& place = pBar->m_place;
+    if (CMiniDockFrameWnd* mini = place.pMiniFrame) {
+        mini->PlaceAround(ptScreen);
+        RememberFloatingPlace(pBar);
+        return;
+    }
+    auto* mini = new CMiniDockFrameWnd;
+    if (!mini->Create(m_pFrame, pBar)) {
+        delete mini;  // it deletes itself only once it was made
+        return;
+    }
+    BOOL visible = pBar->IsVisible();
+    if (visible) pBar->ShowWindow(SW_HIDE);
+    if (place.pDockBar) place.pDockBar->RemoveBar(pBar);
+    place.pDockBar = nullptr;
+    ::SetParent(pBar->m_hWnd, mini->m_hWnd);
+    place.pMiniFrame = mini;
+    pBar->SetBarStyle((pBar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) |
+                      CBRS_FLOATING | (dwStyle & CBRS_ALIGN_ANY));
+    mini->PlaceAround(ptScreen);
+    RememberFloatingPlace(pBar);
+    if (visible) {
+        pBar->ShowWindow(SW_SHOWNA);
+        mini->ShowWindow(SW_SHOWNA);
+    }
+    m_pFrame->RecalcLayout();
+}
+
+void CDockSite::ToggleDocking(CControlBar* pBar) {
+    if (pBar->IsFloating())
+        DockControlBar(pBar, pBar->m_place.nLastDockID, nullptr);
+    else
+        FloatControlBar(pBar, DockedCorner(pBar), CBRS_ALIGN_TOP);
+}
+
+void CDockSite::ShowFloatingWindow(CControlBar* pBar, BOOL bShow) {
+    if (CMiniDockFrameWnd* mini = pBar->m_place.pMiniFrame)
+        mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+}
+
+POINT CDockSite::DockedCorner(CControlBar* pBar) const {
+    RECT r;
+    pBar->GetWindowRect(&r);
+    return POINT{r.left, r.top};
+}
+
+void CDockSite::RememberFloatingPlace(CControlBar* pBar) {
+    CMiniDockFrameWnd* mini = pBar->m_place.pMiniFrame;
+    if (!mini || !mini->m_hWnd) return;
+    RECT r;
+    mini->GetWindowRect(&r);
+    pBar->m_place.ptLastFloat = POINT{r.left, r.top};
+    pBar->m_place.hasFloated = true;
+}
+
+RECT CDockSite::GetDockZone(CDockBar* pDockBar) const {
+    RECT r;
+    pDockBar->GetWindowRect(&r);
+    return ToRECT(DockZone(ToBarRect(r), pDockBar->GetEdge()));
+}
+
+CDockBar* CDockSite::CanDock(POINT ptScreen, DWORD dwDockStyle,
+                             CDockBar* pCurrent) const {
+    // Candidate 0 is the bar's own dock bar, then the others in order.
+    std::vector<CDockBar*> bars = {pCurrent};
+    for (UINT id : kDockBarIds) bars.push_back(GetDockBar(id));
+    std::vector<DockCandidate> candidates;
+    for (CDockBar* dock : bars) {
+        DockCandidate c;
+        c.allowed = dock && (dock->GetBarStyle() & dwDockStyle & CBRS_ALIGN_ANY);
+        if (c.allowed) c.zone = ToBarRect(GetDockZone(dock));
+        candidates.push_back(c);
+    }
+    int chosen = ChooseDockBar(candidates, 0, ToBarPoint(ptScreen));
+    return chosen < 0 ? nullptr : bars[static_cast<size_t>(chosen)];
+}
+
+std::vector<CMiniDockFrameWnd*> CDockSite::FloatingWindows() const {
+    std::vector<CMiniDockFrameWnd*> windows;
+    for (CControlBar* bar : m_pFrame->GetControlBars())
+        if (CMiniDockFrameWnd* mini = bar->m_place.pMiniFrame)
+            if (mini->m_hWnd) windows.push_back(mini);
+    return windows;
+}
+
+void CDockSite::BarGone(CControlBar* pBar) {
+    if (CDockBar* dock = pBar->m_place.pDockBar) dock->RemoveBar(pBar);
+    pBar->m_place.pDockBar = nullptr;
+    pBar->m_place.pMiniFrame = nullptr;
+}
+
+void CDockSite::DockBarGone(CDockBar* pDockBar) {
+    for (CControlBar* bar : pDockBar->GetBars())
+        if (bar->m_place.pDockBar == pDockBar) bar->m_place.pDockBar = nullptr;
+}
+
+void CDockSite::MiniFrameGone(CMiniDockFrameWnd* pMiniFrame) {
+    for (CControlBar* bar : m_pFrame->GetControlBars())
+        if (bar->m_place.pMiniFrame == pMiniFrame) bar->m_place.pMiniFrame = nullptr;
+}

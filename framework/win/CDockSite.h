@@ -1,0 +1,62 @@
+// A frame's docking: the dock bars along its edges, which bar lies where
+// (docked on a dock bar, or floating in a window of its own), and the
+// geometry of moving bars between those places. The frame makes one when it
+// allows docking; bars, their drag and their floating windows move bars only
+// through it.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+class CControlBar;
+class CDockBar;
+class CFrameWnd;
+class CMiniDockFrameWnd;
+
+class CDockSite {
+public:
+    explicit CDockSite(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+    CDockSite(const CDockSite&) = delete;
+    CDockSite& operator=(const CDockSite&) = delete;
+
+    CFrameWnd* GetFrame() const { return m_pFrame; }
+
+    // A dock bar along each edge named in dwDockStyle (CBRS_ALIGN_*).
+    void EnableDocking(DWORD dwDockStyle);
+    // The dock bar with this id (AFX_IDW_DOCKBAR_*), or null.
+    CDockBar* GetDockBar(UINT nDockBarID) const;
+
+    // Puts pBar on pDockBar (null: the first of top, bottom, left, right
+    // that the bar allows), in the row under lpRect (screen) when given.
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, const RECT* lpRect);
+    // On the dock bar with this id if the bar allows it, else as above.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID, const RECT* lpRect);
+    // Puts pBar in a floating window with its top-left corner at ptScreen.
+    void FloatControlBar(CControlBar* pBar, POINT ptScreen, DWORD dwStyle);
+    // A double click: a floating bar docks where it was last docked; a
+    // docked one floats.
+    void ToggleDocking(CControlBar* pBar);
+    // Shows or hides the bar's floating window with the bar.
+    void ShowFloatingWindow(CControlBar* pBar, BOOL bShow);
+
+    // The dock bar whose zone holds ptScreen and that a bar with
+    // dwDockStyle may dock on; pCurrent is tried first. Null: it floats.
+    CDockBar* CanDock(POINT ptScreen, DWORD dwDockStyle, CDockBar* pCurrent) const;
+    // The area around a dock bar (screen) where a dragged bar docks on it.
+    RECT GetDockZone(CDockBar* pDockBar) const;
+
+    // A bar's, a dock bar's or a floating window's window has gone: nothing
+    // points at it any more.
+    void BarGone(CControlBar* pBar);
+    void DockBarGone(CDockBar* pDockBar);
+    void MiniFrameGone(CMiniDockFrameWnd* pMiniFrame);
+
+private:
+    // A docked bar floats with its window's corner where the bar's is.
+    POINT DockedCorner(CControlBar* pBar) const;
+    void RememberFloatingPlace(CControlBar* pBar);
+    std::vector<CMiniDockFrameWnd*> FloatingWindows() const;
+
+    CFrameWnd* m_pFrame;
+};
