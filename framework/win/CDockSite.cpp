@@ -96,6 +96,7 @@ void CDockSite::FloatControlBar(CControlBar* pBar, POINT ptScreen, DWORD dwStyle
     if (visible) {
         pBar->ShowWindow(SW_SHOWNA);
         mini->ShowWindow(SW_SHOWNA);
+        SyncCaptions();
     }
     m_pFrame->RecalcLayout();
 }
@@ -104,18 +105,38 @@ void CDockSite::ToggleDocking(CControlBar* pBar) {
     if (pBar->IsFloating())
         DockControlBar(pBar, pBar->m_place.nLastDockID, nullptr);
     else
-        FloatControlBar(pBar, DockedCorner(pBar), CBRS_ALIGN_TOP);
+        FloatControlBar(pBar, FloatingPlaceFor(pBar), CBRS_ALIGN_TOP);
 }
 
 void CDockSite::ShowFloatingWindow(CControlBar* pBar, BOOL bShow) {
-    if (CMiniDockFrameWnd* mini = pBar->m_place.pMiniFrame)
+    if (CMiniDockFrameWnd* mini = pBar->m_place.pMiniFrame) {
         mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+        if (bShow) SyncCaptions();
+    }
 }
 
-POINT CDockSite::DockedCorner(CControlBar* pBar) const {
-    RECT r;
-    pBar->GetWindowRect(&r);
-    return POINT{r.left, r.top};
+POINT CDockSite::FloatingPlaceFor(CControlBar* pBar) const {
+    FloatRequest request;
+    RECT docked;
+    pBar->GetWindowRect(&docked);
+    request.docked = ToBarRect(docked);
+    if (CDockBar* dock = pBar->m_place.pDockBar) request.edge = dock->GetEdge();
+    SIZE bar = pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+    request.window = ToBarSize(CMiniDockFrameWnd::WindowSizeFor(bar, pBar->GetBarStyle()));
+    request.hasLastPlace = pBar->m_place.hasFloated;
+    request.lastPlace = ToBarPoint(pBar->m_place.ptLastFloat);
+    CControlBar* status = m_pFrame->GetControlBar(AFX_IDW_STATUS_BAR);
+    if (status && status->IsVisible()) {
+        RECT r;
+        status->GetWindowRect(&r);
+        request.avoid = ToBarRect(r);
+    }
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromWindow(m_pFrame->m_hWnd, MONITOR_DEFAULTTONEAREST),
+                        &monitor))
+        request.workArea = ToBarRect(monitor.rcWork);
+    return ToPOINT(FloatingPlace(request));
 }
 
 void CDockSite::RememberFloatingPlace(CControlBar* pBar) {
@@ -155,6 +176,33 @@ std::vector<CMiniDockFrameWnd*> CDockSite::FloatingWindows() const {
         if (CMiniDockFrameWnd* mini = bar->m_place.pMiniFrame)
             if (mini->m_hWnd) windows.push_back(mini);
     return windows;
+}
+
+BOOL CDockSite::IsOwnWindow(HWND hWnd) const {
+    if (!hWnd) return FALSE;
+    if (hWnd == m_pFrame->m_hWnd) return TRUE;
+    for (CMiniDockFrameWnd* mini : FloatingWindows())
+        if (mini->m_hWnd == hWnd) return TRUE;
+    return FALSE;
+}
+
+void CDockSite::ShowCaptionsActive(BOOL bActive) const {
+    // The default handling only draws the caption (and keeps the state it
+    // is drawn in); it changes no activation.
+    if (m_pFrame->m_hWnd) ::DefWindowProcA(m_pFrame->m_hWnd, WM_NCACTIVATE, bActive, 0);
+    for (CMiniDockFrameWnd* mini : FloatingWindows())
+        ::DefWindowProcA(mini->m_hWnd, WM_NCACTIVATE, bActive, 0);
+}
+
+void CDockSite::SyncCaptions() const {
+    ShowCaptionsActive(IsOwnWindow(::GetActiveWindow()));
+}
+
+void CDockSite::RaiseFloatingWindows() const {
+    for (CMiniDockFrameWnd* mini : FloatingWindows())
+        if (mini->IsWindowVisible())
+            ::SetWindowPos(mini->m_hWnd, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CDockSite::BarGone(CControlBar* pBar) {

@@ -2,7 +2,8 @@
 // (docked on a dock bar, or floating in a window of its own), and the
 // geometry of moving bars between those places. The frame makes one when it
 // allows docking; bars, their drag and their floating windows move bars only
-// through it.
+// through it. While a bar floats, the frame's and the floating windows'
+// captions show active together, as one program's windows do.
 #pragma once
 
 #include <windows.h>
@@ -35,7 +36,8 @@ public:
     // Puts pBar in a floating window with its top-left corner at ptScreen.
     void FloatControlBar(CControlBar* pBar, POINT ptScreen, DWORD dwStyle);
     // A double click: a floating bar docks where it was last docked; a
-    // docked one floats.
+    // docked one floats where it last floated, or the first time beside
+    // its dock; never over the status bar, never off the work area.
     void ToggleDocking(CControlBar* pBar);
     // Shows or hides the bar's floating window with the bar.
     void ShowFloatingWindow(CControlBar* pBar, BOOL bShow);
@@ -46,6 +48,18 @@ public:
     // The area around a dock bar (screen) where a dragged bar docks on it.
     RECT GetDockZone(CDockBar* pDockBar) const;
 
+    // Whether hWnd is the frame or one of its floating windows.
+    BOOL IsOwnWindow(HWND hWnd) const;
+    // Draws the captions of the frame and of every floating window active
+    // or inactive, all alike.
+    void ShowCaptionsActive(BOOL bActive) const;
+    // The same, active while the frame or one of its floating windows is
+    // the active window (after a floating window was shown).
+    void SyncCaptions() const;
+    // Puts the floating windows above the frame again: the system may leave
+    // them behind it when it brings the frame back after a dialog.
+    void RaiseFloatingWindows() const;
+
     // A bar's, a dock bar's or a floating window's window has gone: nothing
     // points at it any more.
     void BarGone(CControlBar* pBar);
@@ -53,8 +67,8 @@ public:
     void MiniFrameGone(CMiniDockFrameWnd* pMiniFrame);
 
 private:
-    // A docked bar floats with its window's corner where the bar's is.
-    POINT DockedCorner(CControlBar* pBar) const;
+    // Where the floating window of a bar docked now goes on a double click.
+    POINT FloatingPlaceFor(CControlBar* pBar) const;
     void RememberFloatingPlace(CControlBar* pBar);
     std::vector<CMiniDockFrameWnd*> FloatingWindows() const;
 

@@ -33,6 +33,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -462,3 +464,22 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
     pCmdUI->Enable((GetKeyState(key) & 1) != 0);
 }
 
+// While the frame or one of its floating bars is active, all of their
+// captions show active, as one program's palettes do.
+LRESULT CFrameWnd::OnNcActivate(WPARAM wParam, LPARAM lParam) {
+    // lParam: the window that takes the activation over, where the system
+    // says (0 otherwise; that window's activation then sets the caption).
+    BOOL active = wParam || (m_pDockSite &&
+                             m_pDockSite->IsOwnWindow(reinterpret_cast<HWND>(lParam)));
+    return ::DefWindowProcA(m_hWnd, WM_NCACTIVATE, active, 0);
+}
+
+LRESULT CFrameWnd::OnActivate(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default();
+    if (!m_pDockSite) return result;
+    BOOL active = LOWORD(wParam) != WA_INACTIVE;
+    if (active) m_pDockSite->RaiseFloatingWindows();
+    m_pDockSite->ShowCaptionsActive(
+        active || m_pDockSite->IsOwnWindow(reinterpret_cast<HWND>(lParam)));
+    return result;
+}

@@ -114,6 +114,9 @@ protected:
     LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     // CAP, NUM and SCRL: shown while their lock key is on.
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    // The caption shows active while the frame or a floating bar of it is.
+    LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
 
     // The bar toggles of the View menu: the bar whose window id is the
     // command id.

@@ -14,6 +14,9 @@ BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CWnd)
     ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivate)
     ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
     ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
+    ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
+    ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
 END_MESSAGE_MAP()
 
 DWORD CMiniDockFrameWnd::StyleFor(DWORD dwBarStyle) {
@@ -98,6 +101,18 @@ LRESULT CMiniDockFrameWnd::OnSizing(WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// The system keeps a sizable window at least as large as its minimum track
+// size (about a hundred pixels wide), which would leave an empty band beside
+// a bar wrapped to fewer columns. The window is only ever sized to one of the
+// bar's layouts (OnSizing, PlaceAround), so its frame is the only minimum.
+LRESULT CMiniDockFrameWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
+    LRESULT result = Default();
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    SIZE frame = WindowSizeFor(SIZE{0, 0});
+    info->ptMinTrackSize = POINT{frame.cx, frame.cy};
+    return result;
+}
+
 LRESULT CMiniDockFrameWnd::OnMouseActivate(WPARAM, LPARAM) {
     return MA_NOACTIVATE;
 }
@@ -122,3 +137,20 @@ LRESULT CMiniDockFrameWnd::OnNcLButtonDblClk(WPARAM wParam, LPARAM) {
     return Default();
 }
 
+LRESULT CMiniDockFrameWnd::OnNcActivate(WPARAM wParam, LPARAM lParam) {
+    CDockSite* site = m_pFrame ? m_pFrame->GetDockSite() : nullptr;
+    // lParam: the window that takes the activation over, where the system
+    // says (0 otherwise; the frame's activation then sets the caption).
+    BOOL active = wParam || (site && site->IsOwnWindow(reinterpret_cast<HWND>(lParam)));
+    return ::DefWindowProcA(m_hWnd, WM_NCACTIVATE, active, 0);
+}
+
+LRESULT CMiniDockFrameWnd::OnActivate(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = Default();
+    CDockSite* site = m_pFrame ? m_pFrame->GetDockSite() : nullptr;
+    if (!site) return result;
+    BOOL active = LOWORD(wParam) != WA_INACTIVE ||
+                  site->IsOwnWindow(reinterpret_cast<HWND>(lParam));
+    site->ShowCaptionsActive(active);
+    return result;
+}

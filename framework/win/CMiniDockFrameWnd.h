@@ -41,9 +41,14 @@ protected:
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnSizing(WPARAM wParam, LPARAM lParam);
+    // No smallest size of the system's own: the bar's layouts decide.
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam);
+    // Its caption shows active while the frame or it is active.
+    LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
 
     CControlBar* m_pBar = nullptr;
     CFrameWnd* m_pFrame = nullptr;
