@@ -52,15 +52,13 @@ public:
     DWORD GetDockStyle() const { return m_dwDockStyle; }
     CDockContext* GetDockContext() const { return m_pDockContext.get(); }
 
-    // The frame the bar belongs to, and that frame's docking (null when the
+    // The frame's docking, for the frame the bar belongs to (null when the
     // frame allows none).
-    CFrameWnd* GetOwnerFrame() const { return m_pOwnerFrame; }
     CDockSite* GetDockSite() const;
     // Where the bar lies: the dock bar it is docked on, or the window it
     // floats in (null when it is not docked, or not floating).
     CDockBar* GetDockBar() const { return m_place.pDockBar; }
     CMiniDockFrameWnd* GetMiniFrame() const { return m_place.pMiniFrame; }
-    UINT GetLastDockID() const { return m_place.nLastDockID; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -77,7 +75,7 @@ protected:
     friend class CDockSite;
     friend class CFrameWnd;  // sets the owner frame as the bar registers
 
-    CFrameWnd* m_pOwnerFrame = nullptr;
+    CFrameWnd* m_pOwnerFrame = nullptr;  // the frame the bar belongs to
     DockPlace m_place;
 
     DWORD m_dwStyle = 0;     // CBRS_* styles

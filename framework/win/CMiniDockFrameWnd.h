@@ -1,9 +1,10 @@
 // The small tool window a floating bar lives in: owned by the frame (so the
 // frame's accelerators still work while it is active), not activated by a
-// click on the bar, with a sizing border that
-// reshapes a dynamic bar into more or fewer rows. Dragging its caption
-// drags the bar (and can dock it again); double-clicking the caption, or
-// its close box, docks or hides the bar.
+// click on the bar, with a sizing border that reshapes a dynamic bar into
+// more or fewer rows, always exactly as large as the rows. Dragging its
+// caption drags the bar (and can dock it again); double-clicking the
+// caption, or its close box, docks or hides the bar. Like any tool palette
+// its caption shows active while the frame's does.
 #pragma once
 
 #include "framework/win/CWnd.h"
