@@ -4,7 +4,6 @@ Usage: screenshot-import.py EXE DAT SHOT"""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import korvex_e2e as e2e  # noqa: E402
@@ -16,7 +15,7 @@ def main(exe, dat, shot):
     with e2e.Session() as s:
         app, window = start(s)
         import_file(s, window, os.path.abspath(dat))
-        time.sleep(1.0)  # let the view finish painting
+        window.wait_painted()
         s.screenshot(shot, rect=window.rect())
         print("screenshot of %s imported: %s" % (os.path.basename(dat), shot))
         app.process.kill()

@@ -4,7 +4,6 @@ path and ends the program.  Usage: screenshot-main.py EXE SHOT [DOC]"""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import korvex_e2e as e2e  # noqa: E402
@@ -21,7 +20,7 @@ def main(exe, shot, doc=None):
             window = s.find_window(stem, prefix=True, timeout=60)
         else:
             window = s.find_window(MAIN_TITLE, timeout=60)
-        time.sleep(1.0)  # let the toolbar and the view finish painting
+        window.wait_painted()
         s.screenshot(shot, rect=window.rect())
         print("run-korvex: main window %r; screenshot: %s" % (window.title, shot))
         window.close()

@@ -18,6 +18,10 @@ program), KORVEX_PROBE (the probe), KORVEX_FIXTURES and KORVEX_BUILD_DIR.
         s.wait_for_registry()                    # wineserver -w: user.reg is written
         s.registry_value(r"Software\\...\\Settings", "PreviewPages")
 
+    e2e.write_kvx(path, [("name", True, [(x, y, z), ...])])   # the one document writer
+    main.command(e2e.ID_FILE_IMPORT)             # ids as the program's headers define them
+    main.wait_painted()                          # conditions, not sleeps
+
 Everything a session starts is ended when it closes. Only the standard
 library is used; tools: wine, wineserver, xdotool, import/convert (ImageMagick).
 """
@@ -25,6 +29,7 @@ library is used; tools: wine, wineserver, xdotool, import/convert (ImageMagick).
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -73,6 +78,115 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.1, what="condition
         if time.monotonic() >= end:
             raise E2EError("timed out after %.0fs waiting for %s" % (timeout, what))
         time.sleep(interval)
+
+
+# --- the program's ids -------------------------------------------------------
+
+def _source_dir():
+    return os.environ.get("KORVEX_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def _read_ids(*headers):
+    """{name: value} of the plain numeric #defines in the headers: the one table of the program's and the
+    framework's command, control, window and string ids, read where the program itself takes them from."""
+    ids = {}
+    for header in headers:
+        with open(os.path.join(_source_dir(), header)) as f:
+            for m in re.finditer(r"^#define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+)L?\b", f.read(), re.M):
+                ids[m.group(1)] = int(m.group(2), 0)
+    return ids
+
+
+IDS = _read_ids("framework/res/FrameworkIds.h", "res/resource.h")
+globals().update(IDS)  # e2e.ID_FILE_IMPORT, e2e.AFX_IDW_PANE_FIRST, e2e.AFX_ID_PREVIEW_CLOSE, ...
+
+# Controls of the system's own windows (Windows' dlgs.h and the message box).
+MESSAGE_TEXT = 65535        # the text of a message box
+FILE_NAME_BOX = 1148        # a file dialog's "File name:" combo box and its edit
+FILE_TYPE_BOX = 1136        # a file dialog's file type list
+READ_ONLY_BOX = 1040        # a file dialog's "Open as read-only" box
+
+
+# --- the program's files -----------------------------------------------------
+
+def _shape_fields(shape):
+    """(name bytes, visible, points) of a shape given as a tuple (name, visible, points) or as an object with
+    name, visible and points; a str name is written in the prefix's ANSI code page, Windows-1252."""
+    if isinstance(shape, tuple):
+        name, visible, points = shape
+    else:
+        name, visible, points = shape.name, shape.visible, shape.points
+    return (name.encode("cp1252") if isinstance(name, str) else bytes(name)), visible, points
+
+
+def counted_string(name):
+    """A name as the document file stores it: a length of 1, 3 or 7 bytes, then the characters."""
+    n = len(name)
+    if n < 0xFF:
+        return bytes([n]) + name
+    if n < 0xFFFE:
+        return b"\xff" + struct.pack("<H", n) + name
+    return b"\xff\xff\xff" + struct.pack("<I", n) + name
+
+
+def kvx_bytes(shapes):
+    """The document file of shapes, byte for byte as the program writes it: the shape count, then per
+    shape its counted name, its visible flag, its point count and three little-endian int32 per point."""
+    out = [struct.pack("<i", len(shapes))]
+    for shape in shapes:
+        name, visible, points = _shape_fields(shape)
+        out.append(counted_string(name) + struct.pack("<ii", 1 if visible else 0, len(points)))
+        out.extend(struct.pack("<iii", *point) for point in points)
+    return b"".join(out)
+
+
+def write_kvx(path, shapes):
+    """Writes the document file of shapes (see kvx_bytes); returns path."""
+    with open(path, "wb") as f:
+        f.write(kvx_bytes(shapes))
+    return path
+
+
+def read_kvx(path):
+    """[(name bytes, visible, [(x, y, z), ...])] of a document file; raises on anything else."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (count,), pos, shapes = struct.unpack_from("<i", data), 4, []
+    for _ in range(count):
+        length, pos = data[pos], pos + 1
+        if length == 0xFF:
+            (length,), pos = struct.unpack_from("<H", data, pos), pos + 2
+            if length == 0xFFFF:
+                (length,), pos = struct.unpack_from("<I", data, pos), pos + 4
+        name, pos = data[pos:pos + length], pos + length
+        visible, n = struct.unpack_from("<ii", data, pos)
+        pos += 8
+        points = [struct.unpack_from("<iii", data, pos + 12 * i) for i in range(n)]
+        pos += 12 * n
+        shapes.append((name, visible == 1, points))
+    if pos != len(data):
+        raise E2EError("%s: %d bytes after the last shape" % (path, len(data) - pos))
+    return shapes
+
+
+def dat_bytes(shapes, blank_line_after_section=False):
+    """The import text of shapes: a "[name]" line per section, then "x,y,z" lines, CR LF line ends (the
+    visible flags are not part of it)."""
+    lines = []
+    for shape in shapes:
+        name, _, points = _shape_fields(shape)
+        lines.append(b"[" + name + b"]")
+        lines += [b"%d,%d,%d" % tuple(p) for p in points]
+        if blank_line_after_section:
+            lines.append(b"")
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def write_dat(path, shapes, blank_line_after_section=False):
+    """Writes the import text of shapes (see dat_bytes); returns path."""
+    with open(path, "wb") as f:
+        f.write(dat_bytes(shapes, blank_line_after_section))
+    return path
 
 
 class Rect:
@@ -176,6 +290,29 @@ class Window:
         else:
             self._probe("focus", check=False)
         wait_until(self.is_foreground, timeout=timeout, what="window %r to come to the front" % self.title)
+
+    def wait_painted(self, timeout=DEFAULT_TIMEOUT):
+        """Until the program has painted this window whole and answers again: its thread is back in its
+        message loop, nothing of the window is left to paint, and the screen shows it (two screenshots
+        of the window alike)."""
+        if self.session.probe("settle", self.hwnd, "--timeout", str(int(timeout * 1000)), check=False,
+                              timeout=timeout + 30) is None:
+            raise E2EError("window %r did not finish painting in %.0fs" % (self.title, timeout))
+        rect = self.rect()
+        if rect.width <= 0 or rect.height <= 0:
+            return
+        shots = [self.session.screenshot(rect=rect)]
+
+        def alike():
+            shots.append(self.session.screenshot(rect=rect))
+            older, newer = shots[-2:]
+            return older._data == newer._data
+        wait_until(alike, timeout=timeout, interval=0.05, what="window %r to look the same twice" % self.title)
+
+    def mouse_captured(self):
+        """Whether the program's thread holds the mouse capture (a drag, a sizing loop, a pressed button)."""
+        rows = self.session.probe("input-state", self.hwnd, check=False)
+        return bool(rows) and int(rows[0][0], 16) != 0
 
     def wait_gone(self, timeout=DEFAULT_TIMEOUT):
         if self.session.probe("wait-gone", self.hwnd, "--timeout", str(int(timeout * 1000)), check=False) is None:
@@ -417,8 +554,7 @@ class Session:
 
     def click_at(self, x, y, button=1, double=False):
         """A real mouse click at screen coordinates (the desktop fills the display)."""
-        self._xdotool("mousemove", str(x), str(y))
-        time.sleep(0.05)
+        self._xdotool("mousemove", "--sync", str(x), str(y))
         self._xdotool("click", "--repeat", "2" if double else "1", str(button))
 
     def click_control(self, control):
@@ -463,16 +599,31 @@ class Session:
         files = [os.path.join(self.pdf_dir, f) for f in os.listdir(self.pdf_dir) if f.lower().endswith(".pdf")]
         return sorted(files, key=os.path.getmtime)
 
+    def print_jobs(self):
+        """The jobs the print server still holds (pending or printing), one line each as lpstat shows them."""
+        result = subprocess.run(["lpstat", "-o"], capture_output=True, timeout=60)
+        if result.returncode != 0:
+            raise E2EError("lpstat -o failed: %s" % result.stderr.decode(errors="replace").strip())
+        return result.stdout.decode(errors="replace").splitlines()
+
+    def wait_print_queue_empty(self, timeout=60):
+        """Until every job sent so far has been printed: each page is then a whole file in pdf_dir. A job
+        reaches the print server before the program's print command returns (Wine hands it over at
+        EndDoc), so after a program has ended, or answered again (wait_painted), nothing of it is on
+        the way any more."""
+        wait_until(lambda: not self.print_jobs(), timeout=timeout, interval=0.2, what="the print queue to empty")
+
+    def new_pdfs(self, before):
+        """The PDFs printed since before (a list from pdfs()), once the queue is empty, oldest first."""
+        self.wait_print_queue_empty()
+        return [f for f in self.pdfs() if f not in before]
+
     def wait_for_new_pdf(self, before, timeout=60):
         """The first PDF that was not in before (a list from pdfs()) once it is complete."""
-        def ready():
+        def printed():
             new = [f for f in self.pdfs() if f not in before]
-            if not new:
-                return None
-            size = os.path.getsize(new[0])
-            time.sleep(0.5)
-            return new[0] if size > 0 and size == os.path.getsize(new[0]) else None
-        return wait_until(ready, timeout=timeout, interval=0.5, what="a printed page in %s" % self.pdf_dir)
+            return new[0] if new and not self.print_jobs() and os.path.getsize(new[0]) > 0 else None
+        return wait_until(printed, timeout=timeout, interval=0.2, what="a printed page in %s" % self.pdf_dir)
 
 
 def pdf_page_count(path):

@@ -43,8 +43,7 @@ def test_p_prints_one_page_on_the_default_queue_without_a_window(s):
     assert not seen, "windows shown: %s" % seen
     pdf = s.wait_for_new_pdf(before)
     assert e2e.pdf_page_count(pdf) == 1, pdf
-    time.sleep(2)
-    assert len([f for f in s.pdfs() if f not in before]) == 1, "one print job only"
+    assert len(s.new_pdfs(before)) == 1, "one print job only"
     if to_default is not None:
         e2e.wait_until(lambda: jobs_sent_to("PDF") == to_default + 1, what="the job on the default queue")
     assert recent_files(s) == mru(doc)

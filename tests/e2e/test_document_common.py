@@ -3,39 +3,14 @@ writes it, a sectioned text file to import, and the File commands given with
 real keys through the real dialogs."""
 
 import os
-import struct
 
 import korvex_e2e as e2e
 
 MAIN_UNTITLED = "Untitled - korvex"
 
 
-def counted_string(name):
-    n = len(name)
-    if n < 0xFF:
-        return bytes([n]) + name
-    if n < 0xFFFE:
-        return b"\xff" + struct.pack("<H", n) + name
-    return b"\xff\xff\xff" + struct.pack("<I", n) + name
-
-
-def kvx_bytes(shapes):
-    """shapes: [(name bytes, visible, [(x, y, z), ...]), ...]"""
-    out = struct.pack("<i", len(shapes))
-    for name, visible, points in shapes:
-        out += counted_string(name) + struct.pack("<ii", 1 if visible else 0, len(points))
-        for point in points:
-            out += struct.pack("<iii", *point)
-    return out
-
-
-def dat_text(shapes):
-    """The import file for shapes (all visible), CR LF lines."""
-    lines = []
-    for name, _, points in shapes:
-        lines.append(b"[" + name + b"]")
-        lines += [b"%d,%d,%d" % p for p in points]
-    return b"".join(line + b"\r\n" for line in lines)
+kvx_bytes = e2e.kvx_bytes  # shapes: [(name bytes, visible, [(x, y, z), ...]), ...]
+dat_text = e2e.dat_bytes
 
 
 def write(path, data):
@@ -48,8 +23,8 @@ def read(path):
         return f.read()
 
 
-FILE_NAME_BOX = 1148  # the system dialog's "File name:" box
-FILE_TYPE_LIST = 1136
+FILE_NAME_BOX = e2e.FILE_NAME_BOX
+FILE_TYPE_LIST = e2e.FILE_TYPE_BOX
 
 
 def file_name_text(dialog):

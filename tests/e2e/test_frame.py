@@ -8,14 +8,13 @@ is double-clicked."""
 # ctest-timeout: 300
 
 import os
-import time
 
 import korvex_e2e as e2e
 from test_document_common import kvx_bytes, write
 
-TOOLBAR_ID = 59392
-STATUS_BAR_ID = 59393
-VIEW_ID = 59648
+TOOLBAR_ID = e2e.AFX_IDW_TOOLBAR
+STATUS_BAR_ID = e2e.AFX_IDW_STATUS_BAR
+VIEW_ID = e2e.AFX_IDW_PANE_FIRST
 
 DISABLED_KEYS = ["ctrl+z", "ctrl+x", "ctrl+c", "ctrl+v", "alt+BackSpace", "shift+Delete",
                  "ctrl+Insert", "shift+Insert", "F6", "shift+F6"]
@@ -45,19 +44,20 @@ def changed_area(a, b):
     return box
 
 
-def drag(s, start, end, steps=4):
-    """A real drag with the left button held, in a few moves."""
+def drag(s, main, start, end, steps=4):
+    """A real drag with the left button held, in a few moves, each taken by the program (main's) before
+    the next."""
     s._xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
     s._xdotool("mousedown", "1")
-    time.sleep(0.2)
+    e2e.wait_until(main.mouse_captured, what="the program to take the mouse for the drag")
     for i in range(1, steps + 1):
         x = start[0] + (end[0] - start[0]) * i // steps
         y = start[1] + (end[1] - start[1]) * i // steps
         s._xdotool("mousemove", "--sync", str(x), str(y))
-        time.sleep(0.1)
-    time.sleep(0.2)
+        main.wait_painted()
     s._xdotool("mouseup", "1")
-    time.sleep(0.8)
+    e2e.wait_until(lambda: not main.mouse_captured(), what="the drag to end")
+    main.wait_painted()
 
 
 def test_ctrl_n_and_the_keys_of_disabled_commands(s):
@@ -65,17 +65,16 @@ def test_ctrl_n_and_the_keys_of_disabled_commands(s):
     write(path, kvx_bytes(SHAPES))
     probe, exit_file = s.launch_via_probe(args=[e2e.wine_path(path)])
     main = s.find_window("zigzag.kvx - korvex")
-    time.sleep(1)
+    main.wait_painted()
     before = s.screenshot(rect=main.rect())
     windows = own_windows(s, main.pid)
 
     for key in DISABLED_KEYS:
         s.keys(key, window=main)
-        time.sleep(0.4)
+        main.wait_painted()
         assert main.exists(), "the program went away after %s" % key
         assert main.text() == "zigzag.kvx - korvex", (key, main.text())
         assert own_windows(s, main.pid) == windows, (key, own_windows(s, main.pid))
-    time.sleep(0.5)
     after = s.screenshot(rect=main.rect())
     changed = changed_area(before, after)
     assert changed is None, "the window changed at %r" % changed
@@ -90,7 +89,7 @@ def test_ctrl_n_and_the_keys_of_disabled_commands(s):
 def test_view_toolbar_hides_and_shows_the_toolbar(s):
     probe, exit_file = s.launch_via_probe()
     main = s.find_window("Untitled - korvex")
-    time.sleep(1)
+    main.wait_painted()
     bar = main.child(TOOLBAR_ID)
     assert bar.visible
     shown = s.screenshot(rect=bar.rect)
@@ -99,14 +98,14 @@ def test_view_toolbar_hides_and_shows_the_toolbar(s):
 
     s.keys("alt+v", "t", window=main)
     e2e.wait_until(lambda: not main.child(TOOLBAR_ID).visible, what="the toolbar to go")
-    time.sleep(0.5)
+    main.wait_painted()
     gone = s.screenshot(rect=bar.rect)
     assert gone.count((0, 0, 0), tolerance=40) < 20, "the toolbar is still drawn: %s" % gone.path
     assert main.child(VIEW_ID).rect.top == bar.rect.top, "the view did not take the toolbar's place"
 
     s.keys("alt+v", "t", window=main)
     e2e.wait_until(lambda: main.child(TOOLBAR_ID).visible, what="the toolbar to come back")
-    time.sleep(0.5)
+    main.wait_painted()
     back = main.child(TOOLBAR_ID)
     assert (back.rect.left, back.rect.top, back.rect.right, back.rect.bottom) == \
         (bar.rect.left, bar.rect.top, bar.rect.right, bar.rect.bottom)
@@ -120,20 +119,20 @@ def test_view_toolbar_hides_and_shows_the_toolbar(s):
 def test_toolbar_docks_floats_and_reshapes(s):
     probe, exit_file = s.launch_via_probe()
     main = s.find_window("Untitled - korvex")
-    time.sleep(1)
+    main.wait_painted()
     bar = main.child(TOOLBAR_ID).rect
     view = main.child(VIEW_ID).rect
     grip = (bar.left + 5, (bar.top + bar.bottom) // 2)
 
     # To the left edge: a column of buttons, the view beside it.
-    drag(s, grip, (view.left + 3, (view.top + view.bottom) // 2))
+    drag(s, main, grip, (view.left + 3, (view.top + view.bottom) // 2))
     left = main.child(TOOLBAR_ID).rect
     assert left.height > left.width, left
     assert main.child(VIEW_ID).rect.left >= left.right, (left, main.child(VIEW_ID).rect)
 
     # Off the frame: a small window of its own, owned by the program.
     before = {w.hwnd for w in s.windows()}
-    drag(s, ((left.left + left.right) // 2, left.top + 5), view.center)
+    drag(s, main, ((left.left + left.right) // 2, left.top + 5), view.center)
     floating = e2e.wait_until(lambda: [w for w in s.windows() if w.hwnd not in before and w.pid == main.pid
                                        and any(c.id == TOOLBAR_ID for c in w.children())],
                               what="the floating toolbar window")[0]
@@ -143,11 +142,11 @@ def test_toolbar_docks_floats_and_reshapes(s):
 
     # Its right border pulled in: more rows; pulled out again: one row.
     middle = (one_row.top + one_row.bottom) // 2 + 6
-    drag(s, (one_row.right - 2, middle), (one_row.left + one_row.width // 2, middle))
+    drag(s, main, (one_row.right - 2, middle), (one_row.left + one_row.width // 2, middle))
     rows = floating.rect()
     assert rows.width < one_row.width and rows.height > one_row.height, (one_row, rows)
     middle = (rows.top + rows.bottom) // 2
-    drag(s, (rows.right - 2, middle), (rows.right + one_row.width, middle))
+    drag(s, main, (rows.right - 2, middle), (rows.right + one_row.width, middle))
     assert floating.rect().height == one_row.height, (one_row, floating.rect())
 
     # A double click on its caption docks it where it was: the left edge.

@@ -4,16 +4,15 @@ reading a .kvx document back, driving the Open dialog with real keys and
 checking the drawing in a screenshot of the view."""
 
 import os
-import struct
 
 import korvex_e2e as e2e
 
-VIEW_ID = 0xE900            # the view of the main frame (first pane)
+VIEW_ID = e2e.AFX_IDW_PANE_FIRST
 WS_EX_CLIENTEDGE = 0x200
-FILE_NAME_BOX = 1148        # the Open dialog's file name combo and its edit
-FILE_TYPE_BOX = 1136        # the Open dialog's file type combo
-READ_ONLY_BOX = 1040
-MESSAGE_TEXT = 65535        # the text of a message box
+FILE_NAME_BOX = e2e.FILE_NAME_BOX
+FILE_TYPE_BOX = e2e.FILE_TYPE_BOX
+READ_ONLY_BOX = e2e.READ_ONLY_BOX
+MESSAGE_TEXT = e2e.MESSAGE_TEXT
 BLACK = (0, 0, 0)
 APP_NAME = "korvex"
 UNTITLED = "Untitled - korvex"
@@ -39,52 +38,15 @@ class Shape:
 
 def write_dat(path, shapes):
     """The shapes as a .dat file with CR LF line ends and an empty line between sections."""
-    lines = []
-    for shape in shapes:
-        lines.append("[%s]" % shape.name)
-        lines += ["%d,%d,%d" % p for p in shape.points]
-        lines.append("")
-    with open(path, "wb") as f:
-        f.write("\r\n".join(lines).encode("latin-1") + b"\r\n")
+    e2e.write_dat(path, shapes, blank_line_after_section=True)
 
 
-def _counted_string(text):
-    data = text.encode("latin-1")
-    assert len(data) < 255, "short names only"
-    return bytes([len(data)]) + data
-
-
-def write_kvx(path, shapes):
-    """The shapes as a document file, as the program writes it."""
-    with open(path, "wb") as f:
-        f.write(struct.pack("<i", len(shapes)))
-        for shape in shapes:
-            f.write(_counted_string(shape.name))
-            f.write(struct.pack("<ii", 1 if shape.visible else 0, len(shape.points)))
-            for point in shape.points:
-                f.write(struct.pack("<iii", *point))
+write_kvx = e2e.write_kvx
 
 
 def read_kvx(path):
-    """The shapes of a document file (names up to 65533 characters)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    (count,), pos, shapes = struct.unpack_from("<i", data), 4, []
-    for _ in range(count):
-        length = data[pos]
-        pos += 1
-        if length == 0xFF:
-            (length,) = struct.unpack_from("<H", data, pos)
-            pos += 2
-        name = data[pos:pos + length].decode("latin-1")
-        pos += length
-        visible, n = struct.unpack_from("<ii", data, pos)
-        pos += 8
-        points = [struct.unpack_from("<iii", data, pos + 12 * i) for i in range(n)]
-        pos += 12 * n
-        shapes.append(Shape(name, points, visible == 1))
-    assert pos == len(data), "%d bytes after the last shape" % (len(data) - pos)
-    return shapes
+    """The shapes of a document file."""
+    return [Shape(name.decode("latin-1"), points, visible) for name, visible, points in e2e.read_kvx(path)]
 
 
 def start(s, document=None):

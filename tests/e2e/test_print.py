@@ -8,19 +8,19 @@ back as it was."""
 
 import os
 import re
-import struct
 import subprocess
-import time
 
 import korvex_e2e as e2e
 
 PRINTER_DPI = 300
-PANE_FIRST = 0xE900
-STATUS_BAR = 0xE801
-PREVIEW_BAR = 0xE802
-ID_PREVIEW_CLOSE, ID_PREVIEW_NUMPAGE, ID_PREVIEW_NEXT, ID_PREVIEW_PREV = 0xE300, 0xE301, 0xE302, 0xE303
-ID_PREVIEW_PRINT, ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT = 0xE304, 0xE305, 0xE306
-IDS_PREVIEW_CLOSE = 61445
+PANE_FIRST = e2e.AFX_IDW_PANE_FIRST
+STATUS_BAR = e2e.AFX_IDW_STATUS_BAR
+PREVIEW_BAR = e2e.AFX_IDW_PREVIEW_BAR
+ID_PREVIEW_CLOSE, ID_PREVIEW_NUMPAGE = e2e.AFX_ID_PREVIEW_CLOSE, e2e.AFX_ID_PREVIEW_NUMPAGE
+ID_PREVIEW_NEXT, ID_PREVIEW_PREV = e2e.AFX_ID_PREVIEW_NEXT, e2e.AFX_ID_PREVIEW_PREV
+ID_PREVIEW_PRINT, ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT = (e2e.AFX_ID_PREVIEW_PRINT, e2e.AFX_ID_PREVIEW_ZOOMIN,
+                                                          e2e.AFX_ID_PREVIEW_ZOOMOUT)
+IDS_PREVIEW_CLOSE = e2e.AFX_IDS_PREVIEW_CLOSE
 PRINT_DLG_PAGES_RADIO, PRINT_DLG_FROM = 1058, 1152
 SETTINGS_KEY = r"Software\Local AppWizard-Generated Applications\korvex\Settings"
 
@@ -34,17 +34,7 @@ SHAPES = [
 VISIBLE_SEGMENTS = [((100, 100), (1100, 100)), ((1100, 100), (1100, 1600)), ((300, 2000), (2000, 3000))]
 
 
-def write_kvx(path, shapes):
-    """The document file: shape count, then per shape its counted name, visible flag, point count and
-    points (three little-endian int32 each)."""
-    data = struct.pack("<i", len(shapes))
-    for name, visible, points in shapes:
-        raw = name.encode("latin-1")
-        data += struct.pack("<B", len(raw)) + raw + struct.pack("<ii", 1 if visible else 0, len(points))
-        for point in points:
-            data += struct.pack("<iii", *point)
-    with open(path, "wb") as f:
-        f.write(data)
+write_kvx = e2e.write_kvx
 
 
 def open_document(s, shapes=SHAPES, name="lines.kvx"):
@@ -113,9 +103,11 @@ def print_dialog(s, main):
     return s.find_window("Print")
 
 
-def assert_no_new_pdf(s, before, seconds=6):
-    time.sleep(seconds)
-    new = [f for f in s.pdfs() if f not in before]
+def assert_no_new_pdf(s, before, main=None):
+    """Once the program (main's, if it still runs) has finished the command and the queue is empty."""
+    if main is not None:
+        main.wait_painted()
+    new = s.new_pdfs(before)
     assert not new, "printed although nothing should be: %s" % new
 
 
@@ -134,8 +126,8 @@ def test_print_with_dialog_gives_one_page_in_printer_dots(s):
     out = subprocess.run(["pdfinfo", pdf], capture_output=True, timeout=60).stdout.decode(errors="replace")
     assert re.search(r"^Title:\s+lines\.kvx\s*$", out, re.M), "the job is named after the document:\n" + out
     check_printed_page(pdf)
-    time.sleep(2)
-    assert [f for f in s.pdfs() if f not in before] == [pdf], "exactly one job"
+    main.wait_painted()
+    assert s.new_pdfs(before) == [pdf], "exactly one job"
     assert_quiet(s, main)
     main.close()
     assert app.wait() == 0
@@ -147,7 +139,7 @@ def test_cancel_and_a_range_from_page_2_print_nothing(s):
     dlg = print_dialog(s, main)
     dlg.click_button(2)
     wait_gone(dlg)
-    assert_no_new_pdf(s, before, seconds=3)
+    assert_no_new_pdf(s, before, main)
     assert_quiet(s, main)
 
     dlg = print_dialog(s, main)
@@ -156,15 +148,15 @@ def test_cancel_and_a_range_from_page_2_print_nothing(s):
     s.keys("End", "BackSpace", "BackSpace", "BackSpace", "2")
     s.keys("Return")
     wait_gone(dlg)
-    assert_no_new_pdf(s, before)
+    assert_no_new_pdf(s, before, main)
     assert_quiet(s, main)
 
     # The queue works: the next print lands, alone.
     dlg = print_dialog(s, main)
     dlg.click_button(1)
     pdf = s.wait_for_new_pdf(before)
-    time.sleep(2)
-    assert [f for f in s.pdfs() if f not in before] == [pdf]
+    main.wait_painted()
+    assert s.new_pdfs(before) == [pdf]
     main.close()
     assert app.wait() == 0
 
@@ -192,7 +184,7 @@ def open_preview(s, main):
         pane, bar, _ = preview_state(main)
         return pane is not None and pane.cls != view_class and bar is not None and bar.visible
     e2e.wait_until(shown, what="the print preview")
-    time.sleep(0.5)
+    main.wait_painted()
     return preview_state(main)
 
 
@@ -264,7 +256,7 @@ def test_preview_shows_page_toggles_pages_and_closes(s):
 
     s.click_control(buttons[ID_PREVIEW_NUMPAGE])
     e2e.wait_until(lambda: preview_state(main)[2][ID_PREVIEW_NUMPAGE].text == "&One Page", what="two pages")
-    time.sleep(0.5)
+    main.wait_painted()
     shot, found = sheets(s, pane)
     assert len(found) == 2, found
     check_sheet_with_drawing(shot, found[0])
@@ -275,7 +267,7 @@ def test_preview_shows_page_toggles_pages_and_closes(s):
 
     s.click_control(preview_state(main)[2][ID_PREVIEW_NUMPAGE])
     e2e.wait_until(lambda: preview_state(main)[2][ID_PREVIEW_NUMPAGE].text == "&Two Page", what="one page")
-    time.sleep(0.5)
+    main.wait_painted()
     assert len(sheets(s, pane)[1]) == 1
 
     s.click_control(preview_state(main)[2][ID_PREVIEW_CLOSE])
@@ -411,7 +403,7 @@ def test_a_printer_that_cannot_be_used_is_reported(s):
     assert box.control_texts().get(65535) == "The print job could not be started.", box.control_texts()
     box.click_button(1)  # OK
     app.wait(timeout=60)
-    assert_no_new_pdf(s, before, seconds=2)
+    assert_no_new_pdf(s, before)
 
 
 if __name__ == "__main__":

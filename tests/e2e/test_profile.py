@@ -91,8 +91,8 @@ def test_a_deleted_recent_file_is_reported_and_removed(s):
     assert recent_files(s) == mru(files[0][1], files[2][1])
 
 
-PANE_FIRST, PREVIEW_BAR = 0xE900, 0xE802
-ID_PREVIEW_CLOSE, ID_PREVIEW_NUMPAGE = 0xE300, 0xE301
+PANE_FIRST, PREVIEW_BAR = e2e.AFX_IDW_PANE_FIRST, e2e.AFX_IDW_PREVIEW_BAR
+ID_PREVIEW_CLOSE, ID_PREVIEW_NUMPAGE = e2e.AFX_ID_PREVIEW_CLOSE, e2e.AFX_ID_PREVIEW_NUMPAGE
 
 
 def preview_once(s, main, use_page_button):

@@ -3,7 +3,6 @@ program's format, the profile's place in the prefix's registry, and waiting
 for the program to end."""
 
 import os
-import struct
 import subprocess
 
 import korvex_e2e as e2e
@@ -15,17 +14,8 @@ SETTINGS_KEY = APP_KEY + r"\Settings"
 
 
 def write_document(path, shapes=(("square", [(10, 10, 0), (200, 10, 0), (200, 200, 0), (10, 200, 0), (10, 10, 0)]),)):
-    """A .kvx file: shape count; per shape its name (1-byte length + chars),
-    visible, point count and x, y, z per point; little-endian int32s."""
-    data = struct.pack("<i", len(shapes))
-    for name, points in shapes:
-        raw = name.encode("cp1252")
-        data += struct.pack("<B", len(raw)) + raw + struct.pack("<ii", 1, len(points))
-        for point in points:
-            data += struct.pack("<iii", *point)
-    with open(path, "wb") as f:
-        f.write(data)
-    return path
+    """A .kvx file of visible shapes [(name, points)]."""
+    return e2e.write_kvx(path, [(name, True, points) for name, points in shapes])
 
 
 def documents(s, *names):

@@ -6,12 +6,11 @@ Ctrl+S then writes its visible field as 0. Escape keeps every shape, and a
 visibility change alone lets the program close without a save question."""
 
 import os
-import struct
 
 import korvex_e2e as e2e
 
-CHECK_LIST = 200
-VIEW_ID = 0xE900  # the view pane
+CHECK_LIST = e2e.IDC_SHAPE_CHECKLIST
+VIEW_ID = e2e.AFX_IDW_PANE_FIRST
 
 # Document order: delta, alpha, Charlie. Each is an outline of its own box
 # in the view (client coordinates), so each can be looked for on screen.
@@ -29,13 +28,7 @@ def outline(box):
 
 
 def document_bytes(visible=(True, True, True)):
-    out = struct.pack("<i", len(SHAPES))
-    for (name, box), shown in zip(SHAPES, visible):
-        points = outline(box)
-        out += bytes([len(name)]) + name + struct.pack("<ii", 1 if shown else 0, len(points))
-        for point in points:
-            out += struct.pack("<iii", *point)
-    return out
+    return e2e.kvx_bytes([(name, shown, outline(box)) for (name, box), shown in zip(SHAPES, visible)])
 
 
 def visible_offsets():

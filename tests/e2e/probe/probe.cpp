@@ -23,6 +23,9 @@
 //   foreground                  the foreground window, as find prints it
 //   caption-point HWND          x y of a point in the middle of the window's caption
 //   wait-gone HWND [--timeout MS]   waits until the window is destroyed
+//   settle HWND [--timeout MS]  waits until the window's thread answers a sent
+//                               message with nothing of its windows left to paint
+//   input-state HWND            the window's thread: capture-hwnd flags (GetGUIThreadInfo)
 //   launch [--exit-file FILE] [--cwd DIR] -- PROGRAM [ARGS...]
 //        starts PROGRAM, prints its pid, waits for it; writes its exit code to
 //        FILE (if given) and exits with it
@@ -163,7 +166,7 @@ std::vector<HWND> topLevelWindows(Filter filter)
 int usage()
 {
     std::fprintf(stderr, "usage: korvex_probe find|list|children|text|rect|style|listbox|click|command|close|focus|"
-                         "wait-gone|launch ... (see probe.cpp)\n");
+                         "wait-gone|settle|input-state|launch ... (see probe.cpp)\n");
     return 2;
 }
 
@@ -254,6 +257,57 @@ int cmdWaitGone(HWND hwnd, int argc, char** argv)
             return 1;
         Sleep(50);
     }
+    return 0;
+}
+
+BOOL CALLBACK findUnpainted(HWND hwnd, LPARAM param)
+{
+    if (IsWindowVisible(hwnd) && GetUpdateRect(hwnd, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(param) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool answers(HWND hwnd, DWORD timeoutMs)
+{
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored) != 0;
+}
+
+// Painted means: the thread has come back to its message loop (it answered a
+// sent message) and neither the window nor a visible child still has an
+// update region. One more round trip lets the thread pass its idle point,
+// where Wine hands what was painted to the display.
+int cmdSettle(HWND hwnd, int argc, char** argv)
+{
+    DWORD timeoutMs = 10000;
+    if (argc >= 2 && !std::strcmp(argv[0], "--timeout"))
+        timeoutMs = std::strtoul(argv[1], nullptr, 10);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (!IsWindow(hwnd))
+            return 1;
+        if (answers(hwnd, timeoutMs)) {
+            bool unpainted = IsWindowVisible(hwnd) && GetUpdateRect(hwnd, nullptr, FALSE);
+            if (!unpainted)
+                EnumChildWindows(hwnd, findUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+            if (!unpainted && answers(hwnd, timeoutMs))
+                return 0;
+        }
+        if (timedOut(start, timeoutMs))
+            return 1;
+        Sleep(10);
+    }
+}
+
+int cmdInputState(HWND hwnd)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info))
+        return 1;
+    std::printf("%s\t0x%lx\n", handleText(info.hwndCapture).c_str(), static_cast<unsigned long>(info.flags));
     return 0;
 }
 
@@ -411,6 +465,10 @@ int runWindowCommand(const std::string& command, HWND hwnd, int argc, char** arg
         std::fprintf(stderr, "korvex_probe: %s is not a window\n", handleText(hwnd).c_str());
         return 1;
     }
+    if (command == "settle")
+        return cmdSettle(hwnd, argc, argv);
+    if (command == "input-state")
+        return cmdInputState(hwnd);
     if (command == "children") {
         EnumChildWindows(hwnd, printChild, 0);
         return 0;
