@@ -1,7 +1,7 @@
 # The front door. Everything here calls scripts/ and CMake; see README.md.
 #   make run [DOC=file.kvx] [SHOT=path.png]   build and start korvex.exe under Wine
 #   make test                                  build the trees, run every test (fuzzers briefly)
-#   make build | bench | fuzz [FUZZ_SECONDS=n] | clean
+#   make build | bench | fuzz [FUZZ_SECONDS=n] | screenshots | clean
 
 BUILD      ?= build
 HOST_BUILD ?= build-host
@@ -12,7 +12,7 @@ DOC        ?=
 SHOT       ?= $(BUILD)/screenshot-main.png
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-win build-host build-fuzz build-bench run test bench fuzz clean
+.PHONY: all deps build build-win build-host build-fuzz build-bench run test bench fuzz screenshots clean
 
 all: build
 
@@ -56,6 +56,10 @@ bench: build-win build-bench
 
 fuzz: build-fuzz
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The README's pictures, from the program as built.
+screenshots: build-win
+	scripts/remake-screenshots $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(HOST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
