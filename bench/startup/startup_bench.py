@@ -1,7 +1,7 @@
 """Start-up time under Wine: from process start until the main window is shown
 and painted (the program is idle with a visible top-level window), for
 korvex.exe and for a minimal Win32 window program, measured alternately in
-the same run by the probe. Goal: korvex within 1.5x of the minimal program.
+the same run by the probe. Goal: korvex within 1.25x of the minimal program.
 
 Usage: startup_bench.py KORVEX_EXE MINIMAL_EXE PROBE_EXE  (inside scripts/test-env)"""
 
@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-GOAL_RATIO = 1.5
+GOAL_RATIO = 1.25
 ROUNDS = int(os.environ.get("KORVEX_BENCH_ROUNDS", "6"))
 RUNS_PER_ROUND = 5
 
@@ -37,16 +37,21 @@ def main(korvex, minimal, probe):
     measure(probe, minimal, 1)
     measure(probe, korvex, 1)
     times = {korvex: [], minimal: []}
+    round_ratios = []
     for _ in range(ROUNDS):
+        this_round = {}
         for exe in (minimal, korvex):
-            times[exe] += measure(probe, exe, RUNS_PER_ROUND)
+            this_round[exe] = measure(probe, exe, RUNS_PER_ROUND)
+            times[exe] += this_round[exe]
+        round_ratios.append(statistics.median(this_round[korvex]) / statistics.median(this_round[minimal]))
     k, m = statistics.median(times[korvex]), statistics.median(times[minimal])
     ratio = k / m
     print("start-up to painted main window, median of %d starts each under Wine:" % len(times[korvex]))
     print("  korvex.exe   %7.1f ms  (min %.1f, max %.1f)" % (k, min(times[korvex]), max(times[korvex])))
     print("  minimal.exe  %7.1f ms  (min %.1f, max %.1f)" % (m, min(times[minimal]), max(times[minimal])))
-    print("  ratio        %7.2f     (goal <= %.1f): %s" % (ratio, GOAL_RATIO,
-                                                          "within goal" if ratio <= GOAL_RATIO else "OVER GOAL"))
+    print("  ratio        %7.2f     (goal <= %.2f): %s; the %d rounds' ratios %.2f-%.2f" % (
+        ratio, GOAL_RATIO, "within goal" if ratio <= GOAL_RATIO else "OVER GOAL", ROUNDS, min(round_ratios),
+        max(round_ratios)))
     return 0 if ratio <= GOAL_RATIO else 1
 
 

@@ -69,14 +69,20 @@ def wine_path(unix_path):
 
 
 def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.1, what="condition"):
-    """Polls predicate until it returns something true; returns that or raises."""
+    """Polls predicate until it returns something true; returns that or raises. A predicate that meets a
+    window in the middle of a change (a control not there yet: E2EError) is asked again."""
     end = time.monotonic() + timeout
     while True:
-        result = predicate()
+        error = None
+        try:
+            result = predicate()
+        except E2EError as e:
+            result, error = None, e
         if result:
             return result
         if time.monotonic() >= end:
-            raise E2EError("timed out after %.0fs waiting for %s" % (timeout, what))
+            raise E2EError("timed out after %.0fs waiting for %s%s" % (timeout, what,
+                                                                      " (last: %s)" % error if error else ""))
         time.sleep(interval)
 
 
@@ -313,6 +319,10 @@ class Window:
         """Whether the program's thread holds the mouse capture (a drag, a sizing loop, a pressed button)."""
         rows = self.session.probe("input-state", self.hwnd, check=False)
         return bool(rows) and int(rows[0][0], 16) != 0
+
+    def modules(self):
+        """The file names (lower case) of the DLLs and the exe loaded in the window's process."""
+        return {row[0].lower() for row in self.session.probe("modules", self.pid) if row}
 
     def wait_gone(self, timeout=DEFAULT_TIMEOUT):
         if self.session.probe("wait-gone", self.hwnd, "--timeout", str(int(timeout * 1000)), check=False) is None:

@@ -91,9 +91,14 @@ def test_pt_prints_on_the_named_queue(s):
     [(_, doc)] = documents(s, "printed to.kvx")
     add_queue("Second")
     try:
-        # Wine takes the new queue into its printer list when a program starts.
+        # Wine takes the new queue into its printer list when a program first uses the spooler.
         app = start(s)
-        assert close_and_wait(app, s.find_window("Untitled - korvex")) == 0
+        main = s.find_window("Untitled - korvex")
+        s.keys("alt+f", "r", window=main)
+        setup = s.find_window("Print Setup")
+        s.keys("Escape", window=setup)
+        setup.wait_gone()
+        assert close_and_wait(app, main) == 0
         # What the shell's "print to" passes: the queue's driver and port under Devices.
         driver, port = reg_value(DEVICES_KEY, "Second").split(",")
         assert reg_value(WINDOWS_KEY, "Device").startswith("PDF,"), "the default queue stays PDF"

@@ -1,6 +1,11 @@
 """korvex.exe is a 32-bit Windows GUI program that runs on Windows as it is:
 PE32, Intel 80386, GUI subsystem, large-address-aware, and it imports nothing
-but DLLs that every Windows installation has."""
+but DLLs that every Windows installation has. With --loaded-late DLL,... those
+DLLs, which the first paint does not need, are not in its import table: the
+program loads them when it first calls them (test_startup.py sees that
+happen).
+
+Usage: test_exe_format.py EXE [--loaded-late DLL[,DLL...]]"""
 
 import os
 import re
@@ -28,7 +33,7 @@ def pe_facts(path):
     }
 
 
-def check(path):
+def check(path, loaded_late=()):
     facts = pe_facts(path)
     problems = []
     if facts["format"] != "pei-i386" or facts["magic"] != "010b":
@@ -42,14 +47,30 @@ def check(path):
     foreign = [dll for dll in facts["dlls"] if dll not in SYSTEM_DLLS and not dll.startswith("api-ms-win-")]
     if foreign:
         problems.append("imports DLLs that are not part of Windows: %s" % ", ".join(foreign))
+    for dll in loaded_late:
+        if dll in facts["dlls"]:
+            problems.append("%s is loaded with the program, not when it is first used: a function of it is "
+                            "missing from framework/win/LateImports.cpp" % dll)
     return facts, problems
 
 
+def parse_arguments(argv):
+    exe, loaded_late = os.environ.get("KORVEX_EXE", "build/korvex.exe"), []
+    args = list(argv)
+    while args:
+        arg = args.pop(0)
+        if arg == "--loaded-late" and args:
+            loaded_late += [dll.strip().lower() for dll in args.pop(0).split(",") if dll.strip()]
+        else:
+            exe = arg
+    return exe, loaded_late
+
+
 if __name__ == "__main__":
-    exe = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("KORVEX_EXE", "build/korvex.exe")
+    exe, loaded_late = parse_arguments(sys.argv[1:])
     if not os.path.exists(exe):
         sys.exit("FAILED: %s does not exist" % exe)
-    facts, problems = check(exe)
+    facts, problems = check(exe, loaded_late)
     print("%s: %s, %s, %s, imports %s" % (exe, facts["format"], facts["machine"], facts["subsystem"],
                                           ", ".join(facts["dlls"])))
     for problem in problems:

@@ -1,6 +1,8 @@
 """Start-up and the About box through the real program: the main window
-appears as "Untitled - korvex", Help > About opens the About box centred over
-it, Enter closes it, closing the window ends the program with exit code 0."""
+appears as "Untitled - korvex", painted without the common dialogs or the
+spooler loaded (they come with the first dialog), Help > About opens the
+About box centred over it, Enter closes it, closing the window ends the
+program with exit code 0."""
 
 import korvex_e2e as e2e
 
@@ -40,6 +42,33 @@ def test_about_box_and_clean_exit(s):
         assert f.read().strip() == "0", "korvex.exe exit code"
 
 
+LOADED_LATE = ("comdlg32.dll", "winspool.drv")
+
+
+def test_dialogs_and_spooler_load_with_the_first_dialog(s):
+    app = s.start()
+    main = s.find_window(MAIN_TITLE)
+    main.wait_painted()
+    loaded = main.modules()
+    assert "korvex.exe" in loaded and "user32.dll" in loaded, loaded
+    assert not loaded & set(LOADED_LATE), "loaded for the first paint: %s" % sorted(loaded & set(LOADED_LATE))
+
+    # File > Open: the system's dialog works, its DLL loaded now.
+    s.keys("ctrl+o", window=main)
+    dialog = s.find_window("Open")
+    assert "comdlg32.dll" in main.modules()
+    s.keys("Escape", window=dialog)
+    dialog.wait_gone()
+    # Print Setup: the spooler's printer list, the default queue chosen.
+    s.keys("alt+f", "r", window=main)
+    setup = s.find_window("Print Setup")
+    assert "winspool.drv" in main.modules()
+    s.keys("Escape", window=setup)
+    setup.wait_gone()
+    main.close()
+    assert app.wait() == 0
+
+
 def test_escape_and_close_box_close_about(s):
     probe, exit_file = s.launch_via_probe()
     main = s.find_window(MAIN_TITLE)
@@ -55,4 +84,5 @@ def test_escape_and_close_box_close_about(s):
 
 
 if __name__ == "__main__":
-    e2e.run_tests(test_about_box_and_clean_exit, test_escape_and_close_box_close_about)
+    e2e.run_tests(test_about_box_and_clean_exit, test_dialogs_and_spooler_load_with_the_first_dialog,
+                  test_escape_and_close_box_close_about)

@@ -26,6 +26,7 @@
 //   settle HWND [--timeout MS]  waits until the window's thread answers a sent
 //                               message with nothing of its windows left to paint
 //   input-state HWND            the window's thread: capture-hwnd flags (GetGUIThreadInfo)
+//   modules PID                 the file name of every module loaded in the process, one a line
 //   launch [--exit-file FILE] [--cwd DIR] -- PROGRAM [ARGS...]
 //        starts PROGRAM, prints its pid, waits for it; writes its exit code to
 //        FILE (if given) and exits with it
@@ -34,6 +35,7 @@
 //        top-level window (its first paint done), closes it; one line of
 //        milliseconds per run
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +168,7 @@ std::vector<HWND> topLevelWindows(Filter filter)
 int usage()
 {
     std::fprintf(stderr, "usage: korvex_probe find|list|children|text|rect|style|listbox|click|command|close|focus|"
-                         "wait-gone|settle|input-state|launch ... (see probe.cpp)\n");
+                         "wait-gone|settle|input-state|modules|launch ... (see probe.cpp)\n");
     return 2;
 }
 
@@ -308,6 +310,19 @@ int cmdInputState(HWND hwnd)
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info))
         return 1;
     std::printf("%s\t0x%lx\n", handleText(info.hwndCapture).c_str(), static_cast<unsigned long>(info.flags));
+    return 0;
+}
+
+int cmdModules(DWORD pid)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module))
+        std::printf("%s\n", escape(module.szModule).c_str());
+    CloseHandle(snapshot);
     return 0;
 }
 
@@ -540,6 +555,8 @@ int main(int argc, char** argv)
         result = cmdLaunch(argc - 2, argv + 2);
     else if (command == "startup-time")
         result = cmdStartupTime(argc - 2, argv + 2);
+    else if (command == "modules" && argc >= 3)
+        result = cmdModules(std::strtoul(argv[2], nullptr, 0));
     else if (argc >= 3)
         result = runWindowCommand(command, parseHandle(argv[2]), argc - 3, argv + 3);
     else
