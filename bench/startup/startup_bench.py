@@ -36,12 +36,16 @@ def main(korvex, minimal, probe):
     # One start of each first: the prefix's first start loads the system DLLs.
     measure(probe, minimal, 1)
     measure(probe, korvex, 1)
+    # One start of each in turn, the order swapped every time, so that a load on
+    # the machine that comes and goes meets both programs alike.
     times = {korvex: [], minimal: []}
     round_ratios = []
     for _ in range(ROUNDS):
-        this_round = {}
+        this_round = {korvex: [], minimal: []}
+        for run in range(RUNS_PER_ROUND):
+            for exe in ((minimal, korvex) if run % 2 == 0 else (korvex, minimal)):
+                this_round[exe] += measure(probe, exe, 1)
         for exe in (minimal, korvex):
-            this_round[exe] = measure(probe, exe, RUNS_PER_ROUND)
             times[exe] += this_round[exe]
         round_ratios.append(statistics.median(this_round[korvex]) / statistics.median(this_round[minimal]))
     k, m = statistics.median(times[korvex]), statistics.median(times[minimal])
