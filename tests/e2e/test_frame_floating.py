@@ -76,7 +76,7 @@ def wait_for_captions(s, main, floating, state):
 
 def float_by_dragging(s, main):
     bar = main.child(TOOLBAR_ID).rect
-    drag(s, (bar.left + 5, (bar.top + bar.bottom) // 2), main.child(VIEW_ID).rect.center)
+    drag(s, main, (bar.left + 5, (bar.top + bar.bottom) // 2), main.child(VIEW_ID).rect.center)
     return floating_window(s, main)
 
 
@@ -122,7 +122,7 @@ def test_the_frame_and_the_floating_toolbar_show_active_together(s):
     wait_for_captions(s, main, floating, "active")
     window = floating.rect()
     middle = (window.top + window.bottom) // 2 + 6
-    drag(s, (window.right - 2, middle), (window.left + window.width // 2, middle))
+    drag(s, main, (window.right - 2, middle), (window.left + window.width // 2, middle))
     wait_for_captions(s, main, floating, "active")
     assert s.probe("foreground")[0][0] in (main.hwnd, floating.hwnd)
 
@@ -131,7 +131,7 @@ def test_the_frame_and_the_floating_toolbar_show_active_together(s):
     # (The palette first moves out of the way of the About box.)
     window, view = floating.rect(), main.child(VIEW_ID).rect
     caption = (window.left + 8, (window.top + floating.child(TOOLBAR_ID).rect.top) // 2 + 1)
-    drag(s, caption, (view.left + 20, view.top + 20))
+    drag(s, main, caption, (view.left + 20, view.top + 20))
     s.keys("alt+h", "a", window=main)
     about = s.find_window("About korvex")
     wait_for_captions(s, main, floating, "inactive")
@@ -151,7 +151,7 @@ def test_a_double_click_floats_beside_the_dock_then_where_it_last_floated(s):
 
     # Moved by its caption, docked by a double click, floated by another.
     caption = (first.left + 20, (first.top + floating.child(TOOLBAR_ID).rect.top) // 2 + 1)
-    drag(s, caption, (caption[0] + 250, caption[1] + 200))
+    drag(s, main, caption, (caption[0] + 250, caption[1] + 200))
     moved = floating.rect()
     assert (moved.left, moved.top) == (first.left + 250, first.top + 200), (first, moved)
     double_click_caption(s, floating)
@@ -176,7 +176,7 @@ def test_the_first_float_stays_on_the_screen_and_off_the_status_bar(s):
         view = main.child(VIEW_ID).rect
         status = main.child(STATUS_BAR_ID).rect
         target = (view.right - 3, view.center[1]) if edge == "right" else (view.center[0], status.top - 4)
-        drag(s, (client_bar.left + 5, (client_bar.top + client_bar.bottom) // 2), target)
+        drag(s, main, (client_bar.left + 5, (client_bar.top + client_bar.bottom) // 2), target)
         bar = main.child(TOOLBAR_ID).rect
         assert (bar.height > bar.width) == (edge == "right"), (edge, bar)
 
@@ -204,7 +204,7 @@ def test_a_rewrapped_floating_toolbar_fits_its_buttons(s):
             window = floating.rect()
             centre = (window.left + window.right) // 2
             pull = ((centre, window.bottom - 2), (centre, window.bottom + 150))
-        drag(s, *pull)
+        drag(s, main, *pull)
         window = floating.rect()
         bar = floating.child(TOOLBAR_ID).rect
         inside = (bar.width - 2 * PADDING, bar.height - 2 * PADDING)
