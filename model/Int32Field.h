@@ -7,20 +7,7 @@
 
 #include "framework/core/CArchive.h"
 #include "framework/core/CArchiveException.h"
-
-inline void EncodeInt32(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-inline int32_t DecodeInt32(const uint8_t* p) {
-    uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(v);
-}
+#include "framework/core/LittleEndian.h"
 
 inline void WriteInt32Field(CArchive& ar, int32_t value) {
     uint8_t bytes[4];

@@ -3,26 +3,18 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "framework/core/AnsiCodePage.h"
 #include "framework/core/CArchiveException.h"
 #include "framework/core/CArray.h"
 #include "framework/core/CMemoryException.h"
+#include "framework/core/LittleEndian.h"
 
 namespace {
 
 const UINT kDefaultBufSize = 4096;
 const UINT kMinBufSize = 16;
-
-uint64_t DecodeLittleEndian(const uint8_t* p, int nBytes) {
-    uint64_t v = 0;
-    for (int i = nBytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-void EncodeLittleEndian(uint8_t* p, uint64_t v, int nBytes) {
-    for (int i = 0; i < nBytes; ++i, v >>= 8) p[i] = static_cast<uint8_t>(v);
-}
 
 }  // namespace
 
@@ -146,14 +138,14 @@ void CArchive::Abort() {
 #define KORVEX_ARCHIVE_VALUE(T)                                        \
     CArchive& CArchive::operator<<(T v) {                              \
         uint8_t bytes[sizeof(T)];                                      \
-        EncodeLittleEndian(bytes, static_cast<uint64_t>(v), sizeof(T)); \
+        EncodeLittleEndian(bytes, static_cast<std::make_unsigned_t<T>>(v)); \
         Write(bytes, sizeof(T));                                       \
         return *this;                                                  \
     }                                                                  \
     CArchive& CArchive::operator>>(T& v) {                             \
         uint8_t bytes[sizeof(T)];                                      \
         ReadExactly(bytes, sizeof(T));                                 \
-        v = static_cast<T>(DecodeLittleEndian(bytes, sizeof(T)));      \
+        v = static_cast<T>(DecodeLittleEndian<std::make_unsigned_t<T>>(bytes)); \
         return *this;                                                  \
     }
 
