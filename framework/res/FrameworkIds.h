@@ -128,6 +128,7 @@
 #define AFX_IDP_FILE_LOCKING            0xF12B
 #define AFX_IDP_FILE_DISKFULL           0xF12C
 #define AFX_IDP_FILE_EOF                0xF12D
+#define AFX_IDP_FILE_SAVE_IN_PLACE      0xF12E
 
 // The preview toolbar's dialog-bar template and the preview cursor.
 #define AFX_IDD_PREVIEW_TOOLBAR     30721

@@ -4,21 +4,34 @@
 #include "framework/core/CArchiveException.h"
 #include "framework/core/CFile.h"
 #include "framework/core/CFileException.h"
+#include "framework/logic/CMarkedFile.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CDocManager.h"
 #include "framework/win/CDocTemplate.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/CSaveTempFile.h"
 #include "framework/win/CView.h"
+#include "framework/win/CWaitCursor.h"
 #include "framework/win/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 namespace {
 
+// The full path, also when it is too long for the program's file calls
+// (so that the length can be checked and the message name it).
 CString FullPathOf(const char* lpszPathName) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(lpszPathName, MAX_PATH, full, nullptr);
-    return (n > 0 && n < MAX_PATH) ? CString(full) : CString(lpszPathName);
+    char full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameA(lpszPathName, sizeof full, full, nullptr);
+    return (n > 0 && n < sizeof full) ? CString(full) : CString(lpszPathName);
+}
+
+// The program's file calls are ANSI: their names are shorter than MAX_PATH.
+bool IsTooLong(const CString& fullPath) { return fullPath.GetLength() >= MAX_PATH; }
+
+CFileException TooLongError(const CString& fullPath) {
+    return CFileException(CFileException::badPath, ERROR_FILENAME_EXCED_RANGE,
+                          fullPath);
 }
 
 // An existing target that we could not write (read-only, locked by another
@@ -37,40 +50,6 @@ void ThrowIfNotWritable(const CString& target) {
                     &fe))
         throw fe;
     probe.Close();
-}
-
-CString FolderOf(const CString& path) {
-    int slash = -1;
-    for (int i = 0; i < path.GetLength(); ++i)
-        if (path[i] == '\\' || path[i] == '/') slash = i;
-    return slash < 0 ? CString(".") : path.Left(slash + 1);
-}
-
-// A new, empty file with a unique name in the target's folder.
-bool CreateTempFileBeside(const CString& target, CString& temp,
-                          CFileException* pError) {
-    char name[MAX_PATH];
-    if (!GetTempFileNameA(FolderOf(target), "kvx", 0, name)) {
-        long error = static_cast<long>(GetLastError());
-        pError->m_cause = CFileException::OsErrorToException(error);
-        pError->m_lOsError = error;
-        pError->m_strFileName = target;
-        return false;
-    }
-    temp = name;
-    return true;
-}
-
-// Puts the complete temporary file in the target's place with one rename,
-// which nobody can see half done (a replace that first moves the old file
-// aside leaves a moment without any). The target's attributes go over first.
-void MoveOverTarget(const CString& temp, const CString& target) {
-    DWORD attributes = GetFileAttributesA(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(temp, attributes);
-    if (!MoveFileExA(temp, target,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        CFileException::ThrowOsError(static_cast<long>(GetLastError()), target);
 }
 
 }  // namespace
@@ -135,17 +114,24 @@ BOOL CDocument::OnNewDocument() {
     return TRUE;
 }
 
-BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
+BOOL CDocument::OnOpenDocument(const char* lpszPathName,
+                               BOOL* pbContentLost) {
+    if (pbContentLost) *pbContentLost = FALSE;
+    CWaitCursor wait;
     CFileException fe;
-    CFile* pFile =
-        GetFile(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe);
+    CFile* pFile = nullptr;
+    if (IsTooLong(FullPathOf(lpszPathName)))
+        fe = TooLongError(FullPathOf(lpszPathName));
+    else
+        pFile = GetFile(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe);
     if (!pFile) {
         ReportSaveLoadException(lpszPathName, &fe, FALSE,
                                 AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
     DeleteContents();
-    SetModifiedFlag(TRUE);  // dirty while loading: a failed load resets it
+    if (pbContentLost) *pbContentLost = TRUE;
+    SetModifiedFlag(TRUE);  // what is shown no longer matches any file
     try {
         ReadDocument(pFile);
     } catch (const CException& e) {
@@ -154,6 +140,7 @@ BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
                                 AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    if (pbContentLost) *pbContentLost = FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -175,9 +162,10 @@ void CDocument::ReadDocument(CFile* pFile) {
 }
 
 BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
+    CWaitCursor wait;
     CString target = FullPathOf(lpszPathName);
     try {
-        SaveToTarget(target);
+        if (!SaveToTarget(target)) return FALSE;
     } catch (const CException& e) {
         ReportSaveLoadException(target, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -189,45 +177,57 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
 // The old file must never be lost to a failed save, so the document goes
 // into a temporary file first and replaces the target only once it is
 // complete on disk.
-void CDocument::SaveToTarget(const CString& target) {
+BOOL CDocument::SaveToTarget(const CString& target) {
+    if (IsTooLong(target)) throw TooLongError(target);
     ThrowIfNotWritable(target);
-    const UINT writeFlags =
-        CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive;
-    CString temp;
+    CSaveTempFile temp(target);
+    temp.RemoveLeftovers();
     CFileException fe;
     CFile* pFile = nullptr;
-    if (CreateTempFileBeside(target, temp, &fe)) {
-        pFile = GetFile(temp, writeFlags, &fe);
-        if (!pFile) ::DeleteFileA(temp);
-    }
-    if (!pFile) {
-        // A folder we may not create files in, while the file itself may be
-        // written: save in place. A full disk would only fail again, after
-        // the old file was truncated.
-        if (fe.m_cause == CFileException::diskFull ||
-            fe.m_cause == CFileException::directoryFull)
-            throw fe;
-        pFile = GetFile(target, writeFlags, &fe);
-        if (!pFile) throw fe;
-        WriteDocument(pFile);
-        return;
-    }
-    try {
-        WriteDocument(pFile);
-        MoveOverTarget(temp, target);
-    } catch (...) {
-        ::DeleteFileA(temp);
-        throw;
-    }
+    if (temp.Create(&fe))
+        pFile = GetFile(temp.GetPath(), CFile::modeReadWrite | CFile::shareExclusive, &fe);
+    if (!pFile) return SaveInPlace(target, fe);
+    WriteDocument(pFile, TRUE);
+    temp.MoveOverTarget();
+    return TRUE;
+}
+
+// No temporary file beside the target. Writing over the target directly
+// loses it if the save is interrupted, so only with the user's yes, and
+// only when the file exists to be written: a folder that refuses new files
+// refuses a new target too, and a full disk would fail again after the old
+// file was truncated.
+BOOL CDocument::SaveInPlace(const CString& target, const CFileException& tempError) {
+    if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES ||
+        tempError.m_cause == CFileException::diskFull ||
+        tempError.m_cause == CFileException::directoryFull)
+        throw tempError;
+    CString prompt;
+    AfxFormatString1(prompt, AFX_IDP_FILE_SAVE_IN_PLACE, target);
+    if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+                      AFX_IDP_FILE_SAVE_IN_PLACE) != IDYES)
+        return FALSE;
+    CFileException fe;
+    CFile* pFile = GetFile(target, CFile::modeCreate | CFile::modeReadWrite |
+                                       CFile::shareExclusive, &fe);
+    if (!pFile) throw fe;
+    WriteDocument(pFile, FALSE);
+    return TRUE;
 }
 
 // Writes the document into the opened pFile, flushes it to disk and
-// releases it, also when writing fails.
-void CDocument::WriteDocument(CFile* pFile) {
+// releases it, also when writing fails. With bMarked the file's first bytes
+// hold the owner mark until everything else is on disk.
+void CDocument::WriteDocument(CFile* pFile, BOOL bMarked) {
     try {
-        CArchive ar(pFile, CArchive::store);
+        CMarkedFile marked(pFile);
+        CArchive ar(bMarked ? &marked : pFile, CArchive::store);
         Serialize(ar);
         ar.Close();
+        if (bMarked) {
+            pFile->Flush();
+            marked.Unmark();
+        }
         pFile->Flush();
     } catch (...) {
         ReleaseFile(pFile, TRUE);

@@ -44,9 +44,12 @@ public:
     // The life of the document's content.
     virtual void DeleteContents() {}
     virtual BOOL OnNewDocument();
-    // Reads the file; on failure (reported) the content is deleted and
-    // the document left modified, for the template to reset it.
-    virtual BOOL OnOpenDocument(const char* lpszPathName);
+    // Reads the file. On failure (reported), *pbContentLost says whether
+    // the load had begun, so the content is gone and the caller must make
+    // the document a new one; when FALSE the file never opened and the
+    // document, its modified flag included, is as it was.
+    virtual BOOL OnOpenDocument(const char* lpszPathName,
+                                BOOL* pbContentLost = nullptr);
     // Writes a temporary file beside the target, flushes it and moves it
     // over the target in one step: a failed save (reported) leaves the old
     // file as it was.
@@ -86,10 +89,12 @@ public:
 
 protected:
     // Save: check the target can be written, write a temporary file beside
-    // it and move that over the target, or write in place when no
-    // temporary file can be made there. Raise on failure.
-    void SaveToTarget(const CString& target);
-    void WriteDocument(CFile* pFile);
+    // it and move that over the target, or, when no temporary file can be
+    // made there, write in place if the user says so. FALSE when the user
+    // said no; raises on failure.
+    BOOL SaveToTarget(const CString& target);
+    BOOL SaveInPlace(const CString& target, const CFileException& tempError);
+    void WriteDocument(CFile* pFile, BOOL bMarked);
     void ReadDocument(CFile* pFile);
 
     CString m_strTitle;

@@ -1,8 +1,12 @@
 // CFile on the Win32 file API.
 #include <windows.h>
 
+#include <cstring>
+#include <string>
+
 #include "framework/core/CFile.h"
 #include "framework/core/CFileException.h"
+#include "framework/win/LongPath.h"
 
 namespace {
 
@@ -29,6 +33,22 @@ DWORD ShareMode(UINT nOpenFlags) {
 DWORD CreationDisposition(UINT nOpenFlags) {
     if (!(nOpenFlags & CFile::modeCreate)) return OPEN_EXISTING;
     return (nOpenFlags & CFile::modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+}
+
+// The ANSI call takes names shorter than MAX_PATH; a longer absolute one
+// goes through its "\\?\" wide form.
+HANDLE CreateFileAnyLength(const char* lpszFileName, DWORD access, DWORD share,
+                           SECURITY_ATTRIBUTES* sa, DWORD disposition) {
+    if (strlen(lpszFileName) < MAX_PATH || !IsAbsoluteAnsiPath(lpszFileName))
+        return CreateFileA(lpszFileName, access, share, sa, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring wide = LongWidePath(lpszFileName);
+    if (wide.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(wide.c_str(), access, share, sa, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 CString FullPath(const char* lpszFileName) {
@@ -84,8 +104,8 @@ bool CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
     if (m_hFile != hFileNull) Abort();
     m_strFileName = FullPath(lpszFileName);
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
-    HANDLE h = CreateFileA(lpszFileName, DesiredAccess(nOpenFlags), ShareMode(nOpenFlags), &sa,
-                           CreationDisposition(nOpenFlags), FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileAnyLength(lpszFileName, DesiredAccess(nOpenFlags), ShareMode(nOpenFlags),
+                                   &sa, CreationDisposition(nOpenFlags));
     if (h == INVALID_HANDLE_VALUE) {
         long err = static_cast<long>(GetLastError());
         if (pError != nullptr) {

@@ -76,15 +76,11 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName,
             return nullptr;
         }
     } else {
-        BOOL bWasModified = pDoc->IsModified();
-        pDoc->SetModifiedFlag(FALSE);
-        if (!pDoc->OnOpenDocument(lpszPathName)) {
+        BOOL bContentLost = FALSE;
+        if (!pDoc->OnOpenDocument(lpszPathName, &bContentLost)) {
             if (bCreated) {
                 pFrame->DestroyWindow();  // takes the document with it
-            } else if (!pDoc->IsModified()) {
-                // The file never opened: the document is untouched.
-                pDoc->SetModifiedFlag(bWasModified);
-            } else {
+            } else if (bContentLost) {
                 // The load began and failed: the old content is gone, so
                 // the document becomes a new, empty one, and its views
                 // must not go on showing what it held.

@@ -320,17 +320,51 @@ TEST_F(DocumentFiles, SaveToANewFileLeavesOnlyThatFile) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"fresh.kvx"});
 }
 
-TEST_F(DocumentFiles, WithoutRoomForATemporaryFileTheSaveGoesInPlace) {
-    std::string path = Prepare("inplace.kvx", true);
-    CTestDoc::s_refuseTempFiles = true;
+// Writing over the file directly loses it if the save is interrupted: only
+// after a warning, and only with the user's yes.
+TEST_F(DocumentFiles, WithoutRoomForATemporaryFileTheSaveAsksBeforeGoingInPlace) {
+    struct Case {
+        int answer;
+        bool saved;
+    } cases[] = {{IDYES, true}, {IDNO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer == IDYES ? "yes" : "no");
+        app.Reset();
+        std::string path = Prepare("inplace.kvx", true);
+        const Bytes old = ReadBytes(path);
+        CTestDoc::s_refuseTempFiles = true;
+        app.m_answers.push_back(c.answer);
 
-    ASSERT_TRUE(app.Doc()->DoFileSave());
+        EXPECT_EQ(app.Doc()->DoFileSave() != FALSE, c.saved);
 
-    EXPECT_TRUE(app.m_boxes.empty());
-    EXPECT_EQ(ReadBytes(path), FileOf(app.Doc()->m_shapes));
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{"inplace.kvx"});
-    ASSERT_EQ(CTestDoc::s_filesAsked.size(), 2u);
-    EXPECT_EQ(CTestDoc::s_filesAsked.back(), path);
+        ASSERT_EQ(app.m_boxes.size(), 1u);
+        const CRecordedBox& box = app.m_boxes[0];
+        EXPECT_TRUE(Contains(box.text, "does not allow a temporary file")) << box.text;
+        EXPECT_TRUE(Contains(box.text, path)) << box.text;
+        EXPECT_TRUE(Contains(box.text, "Save over it?")) << box.text;
+        EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_EQ(ReadBytes(path), c.saved ? FileOf(app.Doc()->m_shapes) : old);
+        EXPECT_EQ(app.Doc()->IsModified() != FALSE, !c.saved);
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"inplace.kvx"});
+        EXPECT_EQ(CTestDoc::s_filesAsked.back(), c.saved ? path : CTestDoc::s_filesAsked.front());
+    }
+}
+
+// A full disk is no reason to write over the file: that would fail again,
+// after the old content was truncated.
+TEST_F(DocumentFiles, AFullDiskNeverLeadsToAnInPlaceSave) {
+    std::string path = Prepare("full.kvx", true);
+    const Bytes old = ReadBytes(path);
+    CTestDoc::s_failWriteAfter = 0;
+
+    EXPECT_FALSE(app.Doc()->DoFileSave());
+
+    ASSERT_EQ(app.m_boxes.size(), 1u);
+    EXPECT_TRUE(Contains(app.m_boxes[0].text, "not enough space")) << app.m_boxes[0].text;
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"full.kvx"});
+    for (const std::string& asked : CTestDoc::s_filesAsked) EXPECT_NE(asked, path);
 }
 
 TEST_F(DocumentFiles, SaveIntoAFolderThatDoesNotExistNamesTheFile) {
