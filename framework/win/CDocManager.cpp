@@ -40,8 +40,7 @@ BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle,
                                    CDocTemplate* pTemplate) {
     CString defExt;
     CString filter = FileFilter(pTemplate, &defExt);
-    CFileDialog dlg(bOpenFileDialog, bOpenFileDialog ? nullptr : defExt.GetString(),
-                    fileName, lFlags, filter);
+    CFileDialog dlg(bOpenFileDialog, defExt, fileName, lFlags, filter);
     AfxLoadString(nIDSTitle, dlg.m_strTitle);
     if (dlg.DoModal() != IDOK) return FALSE;
     fileName = dlg.GetPathName();

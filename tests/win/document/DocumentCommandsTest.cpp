@@ -53,6 +53,35 @@ TEST_F(DocumentCommands, OpenShowsKvxFilesFirstWithoutReadOnlyBoxAndOpensTheChoi
     EXPECT_TRUE(app.m_boxes.empty());
 }
 
+// The document string's extension is the Open dialog's default: "doc2"
+// opens doc2.kvx, also beside a file named exactly as typed.
+TEST_F(DocumentCommands, OpenAddsTheDefaultExtensionToANameTypedWithout) {
+    struct Row {
+        const char* typed;
+        std::vector<const char*> files;
+        const char* opened;
+    } rows[] = {
+        {"doc2", {"doc2.kvx"}, "doc2.kvx"},
+        {"doc3", {"doc3", "doc3.kvx"}, "doc3.kvx"},
+        {"doc4.kvx", {"doc4.kvx"}, "doc4.kvx"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        app.Reset();
+        for (const char* name : row.files) WriteBytes(folder.Path(name), FileOf(SomeShapes(3, name)));
+        CDialogAnswerer answer;
+        answer.FileDialog("Open", folder.Path(row.typed).c_str());
+
+        Command(ID_FILE_OPEN);
+
+        ASSERT_TRUE(answer.Done()) << answer.m_failure;
+        EXPECT_EQ(std::string(app.Doc()->GetPathName()), folder.Path(row.opened));
+        EXPECT_EQ(Difference(app.Doc()->m_shapes, SomeShapes(3, row.opened)), "");
+        EXPECT_TRUE(app.m_boxes.empty());
+        for (const char* name : row.files) DeleteFileA(folder.Path(name).c_str());
+    }
+}
+
 TEST_F(DocumentCommands, OpenInsistsOnAFileThatExists) {
     CDialogAnswerer answer;
     answer.FileDialog("Open", folder.Path("nothing.kvx").c_str());
@@ -221,6 +250,48 @@ TEST_F(DocumentCommands, YesToTheQuestionThenCancelledSaveAsStopsTheCommand) {
     EXPECT_EQ(app.m_boxes.size(), 1u);
     EXPECT_EQ(Difference(app.Doc()->m_shapes, shapes), "");
     EXPECT_TRUE(app.Doc()->IsModified());
+}
+
+// Names typed into Save As and Open, of total lengths around the limit of
+// the program's file calls: a name that fits is used, a longer one is
+// refused with the message for an invalid path, naming it, while the
+// dialog stays up; nothing changes.
+TEST_F(DocumentCommands, TypedNamesPastTheLimitAreRefusedInTheDialog) {
+    const std::string base = folder.Path("");
+    for (int length = 240; length <= 300; length += 3) {
+        for (bool saving : {true, false}) {
+            SCOPED_TRACE(std::to_string(length) + (saving ? " Save As" : " Open"));
+            app.Reset();
+            const int nameLength = length - static_cast<int>(base.size()) - 4;
+            ASSERT_GT(nameLength, 0);
+            const std::string path = base + std::string(static_cast<size_t>(nameLength), 'n') + ".kvx";
+            ASSERT_EQ(static_cast<int>(path.size()), length);
+            const bool fits = path.size() < MAX_PATH;
+            if (!saving && fits) WriteBytes(path, FileOf(SomeShapes(2, "there")));
+            SetShapes(SomeShapes(3));
+            if (!saving) app.m_answers.push_back(IDNO);
+            CDialogAnswerer answer;
+            const char* title = saving ? "Save As" : "Open";
+            answer.FileDialog(title, path.c_str());
+            if (!fits) answer.FileDialog(title, nullptr);
+
+            Command(saving ? ID_FILE_SAVE_AS : ID_FILE_OPEN);
+            ASSERT_TRUE(answer.Done()) << answer.m_failure;
+            if (fits) {
+                EXPECT_EQ(app.FrameTitle(), path.substr(base.size()) + " - korvex");
+                DeleteFileA(path.c_str());
+                continue;
+            }
+            ASSERT_EQ(app.m_boxes.size(), 1u);
+            EXPECT_NE(app.m_boxes.back().text.find("path is not valid"), std::string::npos)
+                << app.m_boxes.back().text;
+            EXPECT_NE(app.m_boxes.back().text.find(path), std::string::npos)
+                << app.m_boxes.back().text;
+            EXPECT_EQ(app.FrameTitle(), "Untitled - korvex");
+            EXPECT_TRUE(app.Doc()->IsModified());
+            EXPECT_TRUE(folder.Files().empty());
+        }
+    }
 }
 
 }  // namespace
