@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "framework/core/CMemoryException.h"
 #include "model/Int32Field.h"
 
 namespace {
 
 const int kPointBytes = 12;
-// Points are written in blocks of this many.
+// Points are written and read in blocks of this many.
 const int kBlockPoints = 16384;
-// The largest single raw read.
-const uint64_t kMaxReadBytes = 1u << 30;
 
-static_assert(sizeof(CPoint3D) >= kPointBytes, "points are decoded in place");
+// Memory for nPoints point records, left as it is: every byte is written
+// before it is read.
+std::unique_ptr<uint8_t[]> NewBlock(int nPoints) {
+    uint8_t* p = new (std::nothrow) uint8_t[static_cast<size_t>(nPoints) * kPointBytes];
+    if (p == nullptr) AfxThrowMemoryException();
+    return std::unique_ptr<uint8_t[]>(p);
+}
 
 }  // namespace
 
@@ -62,18 +68,17 @@ void CShape::Store(CArchive& ar) const {
     WriteInt32Field(ar, m_visible ? 1 : 0);
     WriteInt32Field(ar, m_nSize);
     if (m_nSize == 0) return;
-    CArray<uint8_t, uint8_t> block;
-    block.SetSize(std::min(m_nSize, kBlockPoints) * kPointBytes);
+    std::unique_ptr<uint8_t[]> block = NewBlock(std::min(m_nSize, kBlockPoints));
     for (int first = 0; first < m_nSize; first += kBlockPoints) {
         int n = std::min(m_nSize - first, kBlockPoints);
-        uint8_t* p = block.GetData();
+        uint8_t* p = block.get();
         for (int i = 0; i < n; ++i, p += kPointBytes) {
             const CPoint3D& pt = m_pData[first + i];
             EncodeInt32(p, pt.x);
             EncodeInt32(p + 4, pt.y);
             EncodeInt32(p + 8, pt.z);
         }
-        ar.Write(block.GetData(), static_cast<UINT>(n * kPointBytes));
+        ar.Write(block.get(), static_cast<UINT>(n * kPointBytes));
     }
 }
 
@@ -89,21 +94,19 @@ void CShape::Load(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     Reserve(nPoints);
 
-    // The file's point records are read into the far end of the storage just
-    // reserved, then turned into points from the front: point i never
-    // reaches the record of point i + 1, so nothing unread is overwritten.
-    uint8_t* storage = reinterpret_cast<uint8_t*>(m_pData);
-    uint8_t* records = storage + static_cast<size_t>(nPoints) * sizeof(CPoint3D) - nBytes;
-    for (uint64_t done = 0; done < nBytes;) {
-        UINT chunk = static_cast<UINT>(std::min(nBytes - done, kMaxReadBytes));
-        if (ar.Read(records + done, chunk) != chunk)
+    // The records come in blocks small enough to stay in the cache while
+    // they are turned into points: the points' memory is written once.
+    std::unique_ptr<uint8_t[]> block = NewBlock(std::min<int32_t>(nPoints, kBlockPoints));
+    // Locals, so the compiler need not assume a point's store changes them.
+    CPoint3D* points = m_pData;
+    for (int32_t first = 0; first < nPoints; first += kBlockPoints) {
+        int32_t n = std::min<int32_t>(nPoints - first, kBlockPoints);
+        UINT nBlockBytes = static_cast<UINT>(n) * kPointBytes;
+        if (ar.Read(block.get(), nBlockBytes) != nBlockBytes)
             AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-        done += chunk;
-    }
-    for (int32_t i = 0; i < nPoints; ++i) {
-        uint8_t record[kPointBytes];
-        memcpy(record, records + static_cast<size_t>(i) * kPointBytes, kPointBytes);
-        new (m_pData + i) CPoint3D(DecodeInt32(record), DecodeInt32(record + 4), DecodeInt32(record + 8));
-        m_nSize = i + 1;
+        const uint8_t* record = block.get();
+        for (int32_t i = 0; i < n; ++i, record += kPointBytes)
+            new (points + first + i) CPoint3D(DecodeInt32(record), DecodeInt32(record + 4), DecodeInt32(record + 8));
+        m_nSize = first + n;  // constructing a point can't fail
     }
 }

@@ -1,6 +1,11 @@
-// Save and open of a large document through CFile and CArchive, each next to
-// a plain sequential write and read of the same number of bytes through the
-// same CFile in the same run, and the memory an open document holds.
+// Save and open of a large document, each next to a plain write and read of
+// the same bytes in the same run, and the memory an open document holds.
+// Under Windows (and Wine) the save and the open are the framework's own
+// (CDocument: a temporary file, written, flushed and renamed over the
+// target; the open through CFile and CArchive); the plain write is one
+// WriteFile plus FlushFileBuffers, the plain read one ReadFile into memory
+// just allocated. The native build has no documents: it times CFile and
+// CArchive, with the same flush, against the same plain calls.
 //
 //   bench_document [folder for the scratch file]
 #include <algorithm>
@@ -15,6 +20,10 @@
 #include "framework/core/CArchive.h"
 #include "framework/core/CFile.h"
 #include "model/CShapeArray.h"
+
+#ifdef _WIN32
+#include "framework/win/CDocument.h"
+#endif
 
 namespace {
 
@@ -54,11 +63,47 @@ CShapeArray MakeDocument() {
     return shapes;
 }
 
+#ifdef _WIN32
+// A document whose content is the benchmark's shapes.
+class CBenchDocument : public CDocument {
+public:
+    explicit CBenchDocument(CShapeArray& shapes) : m_shapes(shapes) {}
+    void Serialize(CArchive& ar) override { m_shapes.Serialize(ar); }
+
+private:
+    CShapeArray& m_shapes;
+};
+
+const char kSaveWhat[] = "CDocument save: temporary file, flush, rename";
+const char kOpenWhat[] = "CDocument open";
+
+void Save(const std::string& path, CShapeArray& shapes) {
+    CBenchDocument doc(shapes);
+    doc.m_bAutoDelete = FALSE;
+    if (!doc.OnSaveDocument(path.c_str())) {
+        fprintf(stderr, "save failed\n");
+        exit(1);
+    }
+}
+
+void Open(const std::string& path, CShapeArray& shapes) {
+    CBenchDocument doc(shapes);
+    doc.m_bAutoDelete = FALSE;
+    if (!doc.OnOpenDocument(path.c_str())) {
+        fprintf(stderr, "open failed\n");
+        exit(1);
+    }
+}
+#else
+const char kSaveWhat[] = "CFile and CArchive, flushed";
+const char kOpenWhat[] = "CFile and CArchive";
+
 void Save(const std::string& path, CShapeArray& shapes) {
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     CArchive ar(&file, CArchive::store);
     shapes.Serialize(ar);
     ar.Close();
+    file.Flush();
     file.Close();
 }
 
@@ -68,10 +113,13 @@ void Open(const std::string& path, CShapeArray& shapes) {
     shapes.Serialize(ar);
     ar.Close();
 }
+#endif
 
+// One write of all the bytes, then the flush to disk the save also does.
 void PlainWrite(const std::string& path, const std::vector<char>& bytes) {
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Flush();
     file.Close();
 }
 
@@ -95,12 +143,13 @@ std::string ScratchPath(int argc, char** argv) {
     return dir + "/korvex-bench-document.kvx";
 }
 
-void Report(const char* what, double bytes, double seconds, double plainSeconds, const char* plainWhat) {
+void Report(const char* what, double bytes, double seconds, double plainSeconds, const char* plainWhat,
+            double goal) {
     double mbps = bytes / seconds / 1e6;
     double plainMbps = bytes / plainSeconds / 1e6;
-    double share = 100.0 * plainSeconds / seconds;
-    printf("%-5s %8.1f MB/s   plain %s %8.1f MB/s   %5.1f%% of plain (goal >= 50%%) %s\n", what, mbps,
-           plainWhat, plainMbps, share, share >= 50.0 ? "ok" : "BELOW GOAL");
+    double ratio = plainSeconds / seconds;
+    printf("%s %8.1f MB/s   %s %8.1f MB/s   %.2fx (goal >= %.1fx) %s\n", what, mbps, plainWhat, plainMbps,
+           ratio, goal, ratio >= goal ? "ok" : "BELOW GOAL");
 }
 
 }  // namespace
@@ -179,9 +228,9 @@ int main(int argc, char** argv) {
         Open(path, opened);
         double perPoint = double(g_liveBytes - before) / points;
 
-        Report("save", double(bytes.size()), save, plainWrite, "write");
-        Report("open", double(bytes.size()), open, plainRead, "read");
-        Report("open", double(bytes.size()), open, plainReadFresh, "read into new memory,");
+        printf("open, beside a read into memory used before: %.2fx (no goal)\n", plainRead / open);
+        Report(kSaveWhat, double(bytes.size()), save, plainWrite, "one write + flush", 0.8);
+        Report(kOpenWhat, double(bytes.size()), open, plainReadFresh, "one read into new memory", 0.7);
         // The goal is the 32-bit program's: a vtable pointer and 12 bytes.
         double goal = sizeof(void*) == 4 ? 16.1 : double(sizeof(CPoint3D)) + 0.1;
         printf("memory of the open document: %.2f bytes per point (goal <= %d + small per shape) %s\n", perPoint,

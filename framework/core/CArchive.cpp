@@ -82,7 +82,10 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
     CheckStoring();
     const uint8_t* src = static_cast<const uint8_t*>(lpBuf);
     while (nMax > 0) {
-        if (m_nBufPos == 0 && nMax >= m_nBufSize) {
+        // A block as large as the buffer goes to the file in one call,
+        // after what is buffered, instead of a buffer's worth at a time.
+        if (nMax >= m_nBufSize) {
+            WriteBuffer();
             m_pFile->Write(src, nMax);
             return;
         }
