@@ -12,8 +12,11 @@
 namespace {
 
 const int kPointBytes = 12;
-// Points are written and read in blocks of this many.
-const int kBlockPoints = 16384;
+// Points are written in blocks of this many (few, large system calls), and
+// read in blocks of that many (small enough to stay in the cache while they
+// are turned into points).
+const int kStoreBlockPoints = 1 << 14;
+const int kLoadBlockPoints = 1 << 14;
 
 // Memory for nPoints point records, left as it is: every byte is written
 // before it is read.
@@ -68,9 +71,9 @@ void CShape::Store(CArchive& ar) const {
     WriteInt32Field(ar, m_visible ? 1 : 0);
     WriteInt32Field(ar, m_nSize);
     if (m_nSize == 0) return;
-    std::unique_ptr<uint8_t[]> block = NewBlock(std::min(m_nSize, kBlockPoints));
-    for (int first = 0; first < m_nSize; first += kBlockPoints) {
-        int n = std::min(m_nSize - first, kBlockPoints);
+    std::unique_ptr<uint8_t[]> block = NewBlock(std::min(m_nSize, kStoreBlockPoints));
+    for (int first = 0; first < m_nSize; first += kStoreBlockPoints) {
+        int n = std::min(m_nSize - first, kStoreBlockPoints);
         uint8_t* p = block.get();
         for (int i = 0; i < n; ++i, p += kPointBytes) {
             const CPoint3D& pt = m_pData[first + i];
@@ -94,13 +97,12 @@ void CShape::Load(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     Reserve(nPoints);
 
-    // The records come in blocks small enough to stay in the cache while
-    // they are turned into points: the points' memory is written once.
-    std::unique_ptr<uint8_t[]> block = NewBlock(std::min<int32_t>(nPoints, kBlockPoints));
+    // The points' memory is written once, from records still in the cache.
+    std::unique_ptr<uint8_t[]> block = NewBlock(std::min<int32_t>(nPoints, kLoadBlockPoints));
     // Locals, so the compiler need not assume a point's store changes them.
     CPoint3D* points = m_pData;
-    for (int32_t first = 0; first < nPoints; first += kBlockPoints) {
-        int32_t n = std::min<int32_t>(nPoints - first, kBlockPoints);
+    for (int32_t first = 0; first < nPoints; first += kLoadBlockPoints) {
+        int32_t n = std::min<int32_t>(nPoints - first, kLoadBlockPoints);
         UINT nBlockBytes = static_cast<UINT>(n) * kPointBytes;
         if (ar.Read(block.get(), nBlockBytes) != nBlockBytes)
             AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
