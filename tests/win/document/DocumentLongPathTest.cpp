@@ -229,4 +229,50 @@ TEST_F(DocumentLongPaths, ASaveRemovesOnlyItsOwnLeftoversOfTheSameTarget) {
         if (!f.removed) EXPECT_EQ(ReadBytes(folder.Path(f.name)), f.bytes) << f.name;
 }
 
+// A name with characters outside the ANSI code page reaches the program as
+// the code page spells it, with '?' in their place, as the system's ANSI
+// dialogs and command line hand it over: it is refused as an invalid path,
+// and neither the file nor anything beside it is touched.
+TEST_F(DocumentLongPaths, NamesOutsideTheCodePageAreRefusedAndTheFileIsLeftAlone) {
+    CScratchFolder folder;
+    const std::wstring wideName = L"\x043a\x043e\x0442\x2603.kvx";  // Cyrillic and a snowman
+    const std::string folderPath = folder.Path("");
+    const std::wstring widePath = Wide(folderPath) + wideName;
+    const Bytes content = FileOf(SomeShapes(5, "kept"));
+    HANDLE h = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &put, nullptr);
+    CloseHandle(h);
+    char ansi[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, wideName.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr);
+    const std::string asGiven = folderPath + ansi;
+    ASSERT_NE(asGiven.find('?'), std::string::npos) << asGiven;
+    const std::vector<std::string> before = folder.Files();
+
+    SetShapes(SomeShapes(3, "shown"));
+    app.m_answers.push_back(IDNO);
+    EXPECT_EQ(app.OpenDocumentFile(asGiven.c_str()), nullptr);
+    ASSERT_EQ(app.m_boxes.size(), 2u);
+    EXPECT_TRUE(Contains(app.m_boxes[1].text, "path is not valid")) << app.m_boxes[1].text;
+    EXPECT_EQ(Difference(app.Doc()->m_shapes, SomeShapes(3, "shown")), "");
+
+    app.m_boxes.clear();
+    EXPECT_FALSE(app.Doc()->DoSave(asGiven.c_str()));
+    ASSERT_EQ(app.m_boxes.size(), 1u);
+    EXPECT_TRUE(Contains(app.m_boxes[0].text, "path is not valid")) << app.m_boxes[0].text;
+    EXPECT_TRUE(app.Doc()->IsModified());
+
+    EXPECT_EQ(folder.Files(), before);
+    h = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    Bytes now(content.size() + 10);
+    DWORD got = 0;
+    ReadFile(h, now.data(), static_cast<DWORD>(now.size()), &got, nullptr);
+    CloseHandle(h);
+    now.resize(got);
+    EXPECT_EQ(now, content);
+    DeleteFileW(widePath.c_str());  // a name the scratch folder's ANSI clean-up can't reach
+}
+
 }  // namespace
