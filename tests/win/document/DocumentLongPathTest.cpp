@@ -14,10 +14,6 @@ namespace {
 
 std::wstring Wide(const std::string& path) { return LongWidePath(path.c_str()); }
 
-bool Exists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void WriteAnyLength(const std::string& path, const Bytes& bytes) {
     HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -225,8 +221,10 @@ TEST_F(DocumentLongPaths, ASaveRemovesOnlyItsOwnLeftoversOfTheSameTarget) {
         if (!f.removed) expected.push_back(f.name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.Files(), expected);
-    for (const Leftover& f : files)
-        if (!f.removed) EXPECT_EQ(ReadBytes(folder.Path(f.name)), f.bytes) << f.name;
+    for (const Leftover& f : files) {
+        if (f.removed) continue;
+        EXPECT_EQ(ReadBytes(folder.Path(f.name)), f.bytes) << f.name;
+    }
 }
 
 // A name with characters outside the ANSI code page reaches the program as
