@@ -184,8 +184,12 @@ BOOL CDocument::SaveToTarget(const CString& target) {
     temp.RemoveLeftovers();
     CFileException fe;
     CFile* pFile = nullptr;
-    if (temp.Create(&fe))
+    // Between its making and its opening, another program's save to the
+    // same target may take the new file for a leftover: make another.
+    for (int attempt = 0; attempt < 3 && !pFile && temp.Create(&fe); ++attempt) {
         pFile = GetFile(temp.GetPath(), CFile::modeReadWrite | CFile::shareExclusive, &fe);
+        if (!pFile && fe.m_cause != CFileException::fileNotFound) break;
+    }
     if (!pFile) return SaveInPlace(target, fe);
     WriteDocument(pFile, TRUE);
     temp.MoveOverTarget();

@@ -73,6 +73,8 @@ int CSaveTempFile::RemoveLeftovers() {
 }
 
 bool CSaveTempFile::Create(CFileException* pError) {
+    if (!m_path.IsEmpty()) DeleteFileW(LongWidePath(m_path).c_str());
+    m_path.Empty();
     unsigned first = GetTickCount() ^ (GetCurrentProcessId() << 4);
     for (unsigned i = 0; i < kCounterValues; ++i) {
         CString path = m_folder + SaveTempName(m_name, first + i);

@@ -24,8 +24,9 @@ public:
     // never finished: names of the target's pattern whose first bytes are
     // the owner mark and that no one holds open. Returns how many.
     int RemoveLeftovers();
-    // Makes the new, marked file. False (with *pError filled, naming the
-    // target) when the folder takes no new file or the disk is full.
+    // Makes the new, marked file (in place of one made before). False (with
+    // *pError filled, naming the target) when the folder takes no new file
+    // or the disk is full.
     bool Create(CFileException* pError);
     const CString& GetPath() const { return m_path; }
     // Gives it the target's attributes and renames it over the target,
