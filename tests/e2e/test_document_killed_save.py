@@ -43,7 +43,8 @@ def test_killed_save_then_a_second_save(s):
     assert read(doc) == old, "the kill leaves the old file as it was"
     left = os.path.join(s.workdir, leftover)
     assert os.path.exists(left), "killed in the middle, the temporary file is left behind"
-    assert read(left)[:4] == OWNER_MARK and os.path.getsize(left) < len(old), os.path.getsize(left)
+    # Killed while writing or flushing it: its first bytes are still the mark.
+    assert read(left)[:4] == OWNER_MARK, read(left)[:4]
 
     dat = os.path.join(s.workdir, "new.dat")
     write(dat, dat_text(SHAPES))

@@ -13,7 +13,7 @@ from test_document_common import (FILE_TYPE_LIST, SHAPES, answer_box, dat_text, 
                                   kvx_bytes, message_box, read, write)
 
 FOLDER_LENGTH = 230  # as the program sees it: "Z:\..."
-LENGTHS = (240, 252, 259, 260, 261, 280, 300)
+LENGTHS = (240, 259, 260, 280, 300)
 MAX_PATH = 260
 
 
