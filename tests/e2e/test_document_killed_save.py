@@ -11,8 +11,7 @@ import struct
 import time
 
 import korvex_e2e as e2e
-from test_document_common import (MAIN_UNTITLED, SHAPES, choose_file, dat_text, import_file, kvx_bytes, read,
-                                  write)
+from test_document_common import MAIN_UNTITLED, SHAPES, choose_file, import_file, read, write
 
 POINTS = 6000000  # a 72 MB document: its save takes long enough to be killed in the middle
 OWNER_MARK = b"~kv\xff"  # what the first bytes of an unfinished save's temporary file are
@@ -20,6 +19,8 @@ LEFTOVER = re.compile(r"^~doc\.kvx\.[0-9a-f]{4}\.tmp$")
 
 
 def big_document():
+    """One shape of POINTS equal points, made as bytes at once: e2e.kvx_bytes takes a list of points, too slow
+    and too large for millions of them."""
     return struct.pack("<i", 1) + b"\x03big" + struct.pack("<ii", 1, POINTS) + struct.pack("<iii", 5, 6, 7) * POINTS
 
 
@@ -47,7 +48,7 @@ def test_killed_save_then_a_second_save(s):
     assert read(left)[:4] == OWNER_MARK, read(left)[:4]
 
     dat = os.path.join(s.workdir, "new.dat")
-    write(dat, dat_text(SHAPES))
+    write(dat, e2e.dat_bytes(SHAPES))
     app = s.start()
     main = s.find_window(MAIN_UNTITLED)
     import_file(s, main, dat)
@@ -55,7 +56,7 @@ def test_killed_save_then_a_second_save(s):
     choose_file(s, "Save As", doc, replaces=True)
     main = s.find_window("doc.kvx - korvex")
 
-    assert read(doc) == kvx_bytes(SHAPES)
+    assert read(doc) == e2e.kvx_bytes(SHAPES)
     assert sorted(f for f in os.listdir(s.workdir) if f.startswith("~") or f.endswith(".kvx")) == \
         ["doc.kvx", "~doc.kvx.0bad.tmp"], os.listdir(s.workdir)
     assert read(look_alike) == b"\x01\x00\x00\x00 not a save of ours"

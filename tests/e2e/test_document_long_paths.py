@@ -9,8 +9,7 @@ stays up and nothing changes. The program never goes away."""
 import os
 
 import korvex_e2e as e2e
-from test_document_common import (FILE_TYPE_LIST, SHAPES, answer_box, dat_text, file_name_text, import_file,
-                                  kvx_bytes, message_box, read, write)
+from test_document_common import SHAPES, answer_box, file_name_text, import_file, message_box, read, write
 
 FOLDER_LENGTH = 230  # as the program sees it: "Z:\..."
 LENGTHS = (240, 259, 260, 280, 300)
@@ -29,7 +28,7 @@ def deep_folder(s, length):
 
 
 def type_into(s, dialog, text):
-    e2e.wait_until(lambda: dialog.child(FILE_TYPE_LIST).text, what="the dialog ready")
+    e2e.wait_until(lambda: dialog.child(e2e.FILE_TYPE_BOX).text, what="the dialog ready")
     s.keys("alt+n", window=dialog)
     s.type_text(text)
     e2e.wait_until(lambda: file_name_text(dialog) == text, what="the name typed")
@@ -54,7 +53,7 @@ def refused(s, dialog, full):
 def test_save_as_open_and_import_with_names_around_the_limit(s):
     folder = deep_folder(s, FOLDER_LENGTH)
     dat = os.path.join(folder, "shapes.dat")  # the dialogs then start in the folder
-    write(dat, dat_text(SHAPES))
+    write(dat, e2e.dat_bytes(SHAPES))
     app = s.start(cwd=folder)
     main = s.find_window("Untitled - korvex")
     import_file(s, main, dat)
@@ -69,7 +68,7 @@ def test_save_as_open_and_import_with_names_around_the_limit(s):
         type_into(s, dialog, name)
         if length < MAX_PATH:
             main = s.find_window(name + " - korvex")
-            assert read(os.path.join(folder, name)) == kvx_bytes(SHAPES)
+            assert read(os.path.join(folder, name)) == e2e.kvx_bytes(SHAPES)
         else:
             refused(s, dialog, full)
             assert not os.path.exists(os.path.join(folder, name))
@@ -86,7 +85,7 @@ def test_save_as_open_and_import_with_names_around_the_limit(s):
         dialog = s.find_window("Open")
         dat_name = name_of_length(folder, length, ".dat")
         if length < MAX_PATH:
-            write(os.path.join(folder, dat_name), dat_text(SHAPES))
+            write(os.path.join(folder, dat_name), e2e.dat_bytes(SHAPES))
         type_into(s, dialog, dat_name)
         if length >= MAX_PATH:
             refused(s, dialog, e2e.wine_path(os.path.join(folder, dat_name)))
