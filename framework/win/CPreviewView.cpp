@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/logic/PreviewLayout.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
@@ -40,9 +41,33 @@ namespace {
 constexpr UINT kSavedPaneId = 0xEA21;
 // The preview's id until it takes the pane's.
 constexpr UINT kNewPaneId = 0xEA22;
-constexpr int kMaxZoom = 2;
-constexpr int kGap = 8;        // pixels around and between the sheets
-constexpr int kShadow = 3;
+
+PreviewSize SizeOf(SIZE s) { return {s.cx, s.cy}; }
+PreviewSize SizeOf(POINT p) { return {p.x, p.y}; }
+RECT RectOf(const PreviewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+PreviewRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// A DC's state for the life of a scope: mapping, clipping and the DC it
+// asks about its device are put back at the end.
+class SavedDCState {
+public:
+    explicit SavedDCState(CDC* pDC)
+        : m_pDC(pDC), m_saved(pDC->SaveDC()), m_attrib(pDC->m_hAttribDC),
+          m_printing(pDC->m_bPrinting) {}
+    ~SavedDCState() {
+        m_pDC->m_hAttribDC = m_attrib;
+        m_pDC->m_bPrinting = m_printing;
+        m_pDC->RestoreDC(m_saved);
+    }
+    SavedDCState(const SavedDCState&) = delete;
+    SavedDCState& operator=(const SavedDCState&) = delete;
+
+private:
+    CDC* m_pDC;
+    int m_saved;
+    HDC m_attrib;
+    BOOL m_printing;
+};
 
 }  // namespace
 
@@ -126,7 +151,7 @@ void CPreviewView::SaveAndHideFrameParts() {
     }
     m_toolBar.Create(frame, AFX_IDD_PREVIEW_TOOLBAR, CBRS_TOP,
                      AFX_IDW_PREVIEW_BAR);
-    m_hMenu = frame->GetMenu();
+    m_menu.Reset(frame->GetMenu());
     frame->SetMenu(nullptr);
     m_hAccel = frame->m_hAccelTable;
     frame->m_hAccelTable = nullptr;
@@ -140,8 +165,7 @@ void CPreviewView::RestoreFrameParts() {
     HWND view = m_pPrintView->m_hWnd;
     SetWindowLongPtrA(view, GWLP_ID, AFX_IDW_PANE_FIRST);
     ::ShowWindow(view, SW_SHOW);
-    frame->SetMenu(m_hMenu);
-    m_hMenu = nullptr;
+    frame->SetMenu(m_menu.Detach());
     frame->m_hAccelTable = m_hAccel;
     m_toolBar.DestroyWindow();
     for (CControlBar* bar : m_hiddenBars)
@@ -179,8 +203,7 @@ void CPreviewView::OnDestroy() {
     if (m_bActive) {
         m_bActive = FALSE;
         EndPrinting();
-        if (m_hMenu) ::DestroyMenu(m_hMenu);
-        m_hMenu = nullptr;
+        m_menu.Reset();
         m_pFrame->m_hAccelTable = m_hAccel;
         m_pFrame->m_bInPreview = FALSE;
     }
@@ -258,13 +281,13 @@ void CPreviewView::OnUpdatePrevPage(CCmdUI* pCmdUI) {
 }
 
 void CPreviewView::OnZoomIn() {
-    if (m_nZoom < kMaxZoom) ++m_nZoom;
+    if (m_nZoom < kPreviewMaxZoom) ++m_nZoom;
     m_scroll = {0, 0};
     PagesChanged();
 }
 
 void CPreviewView::OnUpdateZoomIn(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_nZoom < kMaxZoom);
+    pCmdUI->Enable(m_nZoom < kPreviewMaxZoom);
 }
 
 void CPreviewView::OnZoomOut() {
@@ -281,14 +304,8 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* pCmdUI) {
 // keyboard stays with the preview (a toolbar button keeps no focus).
 void CPreviewView::PagesChanged() {
     m_toolBar.OnUpdateCmdUI(m_pFrame, TRUE);
-    CString desc = m_pPreviewInfo->m_strPageDesc;
-    int newline = desc.Find('\n');
-    CString format = GetPagesShown() == 1 || newline < 0
-                         ? (newline < 0 ? desc : desc.Left(newline))
-                         : desc.Mid(newline + 1);
-    char line[64];
-    wsprintfA(line, format, m_nCurrentPage, m_nCurrentPage + 1);
-    m_pFrame->SetMessageText(line);
+    m_pFrame->SetMessageText(PreviewPageLine(m_pPreviewInfo->m_strPageDesc,
+                                             GetPagesShown(), m_nCurrentPage));
     UpdateScrollBars();
     Invalidate(TRUE);
     if (::GetFocus() != m_hWnd && ::IsWindowVisible(m_hWnd)) ::SetFocus(m_hWnd);
@@ -312,35 +329,24 @@ BOOL CPreviewView::PageExists(UINT nPage) {
 
 // ---- layout and scrolling ---------------------------------------------------
 
-std::vector<RECT> CPreviewView::GetPaperRects() const {
+PreviewPlacement CPreviewView::Placement() const {
     RECT client;
     GetClientRect(&client);
-    // Zoom is a multiple of the whole-page fit, which is measured without
-    // the scroll bars that zooming brings.
-    SIZE area = {client.right, client.bottom};
-    if (m_nZoom) {
-        area.cx += ::GetSystemMetrics(SM_CXVSCROLL);
-        area.cy += ::GetSystemMetrics(SM_CYHSCROLL);
-    }
-    int shown = GetPagesShown();
-    int slotW = std::max(1, int(area.cx - kGap * (shown + 1)) / shown);
-    int slotH = std::max(1, int(area.cy - 2 * kGap));
-    double fit = std::min(double(slotW) / m_paper.cx,
-                          double(slotH) / m_paper.cy);
-    double scale = fit * (1 << m_nZoom);
-    int pw = std::max(1, int(m_paper.cx * scale + 0.5));
-    int ph = std::max(1, int(m_paper.cy * scale + 0.5));
-    int contentW = shown * pw + (shown + 1) * kGap;
-    int contentH = ph + 2 * kGap;
-    int x0 = contentW <= client.right ? (client.right - contentW) / 2
-                                      : -m_scroll.x;
-    int y0 = contentH <= client.bottom ? (client.bottom - contentH) / 2
-                                       : -m_scroll.y;
+    PreviewPlacement p;
+    p.client = {client.right, client.bottom};
+    p.scrollBars = {::GetSystemMetrics(SM_CXVSCROLL),
+                    ::GetSystemMetrics(SM_CYHSCROLL)};
+    p.paper = SizeOf(m_paper);
+    p.slots = p.sheets = GetPagesShown();
+    p.zoom = m_nZoom;
+    p.scroll = SizeOf(m_scroll);
+    return p;
+}
+
+std::vector<RECT> CPreviewView::GetPaperRects() const {
     std::vector<RECT> rects;
-    for (int i = 0; i < shown; ++i) {
-        int left = x0 + kGap + i * (pw + kGap);
-        rects.push_back({left, y0 + kGap, left + pw, y0 + kGap + ph});
-    }
+    for (const PreviewRect& r : PlacePreviewSheets(Placement()))
+        rects.push_back(RectOf(r));
     return rects;
 }
 
@@ -351,21 +357,14 @@ void CPreviewView::UpdateScrollBars() {
         return;
     }
     ::ShowScrollBar(m_hWnd, SB_BOTH, TRUE);
-    RECT client;
-    GetClientRect(&client);
-    POINT saved = m_scroll;
-    m_scroll = {0, 0};
-    std::vector<RECT> rects = GetPaperRects();
-    m_scroll = saved;
-    int contentW = rects.back().right + kGap - rects.front().left + kGap;
-    int contentH = rects.front().bottom - rects.front().top + 2 * kGap;
+    PreviewPlacement placement = Placement();
+    PreviewSize content = PreviewContentSize(placement);
     const int bars[2] = {SB_HORZ, SB_VERT};
-    const int sizes[2] = {contentW, contentH};
-    const int pages[2] = {client.right, client.bottom};
+    const int sizes[2] = {content.cx, content.cy};
+    const int pages[2] = {placement.client.cx, placement.client.cy};
     LONG* pos[2] = {&m_scroll.x, &m_scroll.y};
     for (int i = 0; i < 2; ++i) {
-        int maxPos = std::max(0, sizes[i] - pages[i]);
-        *pos[i] = std::min<LONG>(std::max<LONG>(*pos[i], 0), maxPos);
+        *pos[i] = ClampPreviewScroll(*pos[i], sizes[i], pages[i]);
         SCROLLINFO si = {};
         si.cbSize = sizeof si;
         si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
@@ -377,24 +376,24 @@ void CPreviewView::UpdateScrollBars() {
 }
 
 void CPreviewView::Scroll(int bar, WPARAM wParam) {
+    PreviewScroll action;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: action = PreviewScroll::lineUp; break;
+    case SB_LINEDOWN: action = PreviewScroll::lineDown; break;
+    case SB_PAGEUP: action = PreviewScroll::pageUp; break;
+    case SB_PAGEDOWN: action = PreviewScroll::pageDown; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: action = PreviewScroll::track; break;
+    case SB_TOP: action = PreviewScroll::top; break;
+    case SB_BOTTOM: action = PreviewScroll::bottom; break;
+    default: return;
+    }
     SCROLLINFO si = {};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
     ::GetScrollInfo(m_hWnd, bar, &si);
-    int pos = si.nPos;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: pos -= 16; break;
-    case SB_LINEDOWN: pos += 16; break;
-    case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
-    case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = si.nMin; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
-    }
-    int maxPos = std::max(0, si.nMax - static_cast<int>(si.nPage) + 1);
-    pos = std::min(std::max(pos, 0), maxPos);
+    int pos = PreviewScrollTarget(action, si.nPos, static_cast<int>(si.nPage),
+                                  si.nMin, si.nMax, si.nTrackPos);
     (bar == SB_HORZ ? m_scroll.x : m_scroll.y) = pos;
     ::SetScrollPos(m_hWnd, bar, pos, TRUE);
     Invalidate(TRUE);
@@ -431,8 +430,8 @@ void CPreviewView::OnDraw(CDC* pDC) {
 // through a mapping from printer dots to the sheet's pixels, clipped to
 // the printable area.
 void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
-    RECT shadow = {paper.left + kShadow, paper.top + kShadow,
-                   paper.right + kShadow, paper.bottom + kShadow};
+    RECT shadow = paper;
+    OffsetRect(&shadow, kPreviewShadow, kPreviewShadow);
     pDC->FillSolidRect(shadow, ::GetSysColor(COLOR_BTNSHADOW));
     pDC->SelectStockObject(BLACK_PEN);
     pDC->SelectStockObject(WHITE_BRUSH);
@@ -440,17 +439,13 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
                    paper.bottom + 1);
     if (!PageExists(nPage)) return;
 
-    int pw = paper.right - paper.left, ph = paper.bottom - paper.top;
-    int saved = pDC->SaveDC();
-    RECT printable = {
-        paper.left + MulDiv(m_printOffset.x, pw, m_paper.cx),
-        paper.top + MulDiv(m_printOffset.y, ph, m_paper.cy),
-        paper.left + MulDiv(m_printOffset.x + m_printable.cx, pw, m_paper.cx),
-        paper.top + MulDiv(m_printOffset.y + m_printable.cy, ph, m_paper.cy)};
-    pDC->IntersectClipRect(printable);
+    SavedDCState saved(pDC);
+    pDC->IntersectClipRect(RectOf(
+        MapPrintableArea(RectOf(paper), SizeOf(m_paper),
+                         SizeOf(m_printOffset), SizeOf(m_printable))));
     pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(m_paper.cx, m_paper.cy);
-    pDC->SetViewportExt(pw, ph);
+    pDC->SetViewportExt(paper.right - paper.left, paper.bottom - paper.top);
     pDC->SetWindowOrg(-m_printOffset.x, -m_printOffset.y);
     pDC->SetViewportOrg(paper.left, paper.top);
 
@@ -458,13 +453,8 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
     info->m_nCurPage = nPage;
     info->m_bContinuePrinting = TRUE;
     info->m_rectDraw = {0, 0, m_printable.cx, m_printable.cy};
-    HDC attrib = pDC->m_hAttribDC;
-    BOOL printing = pDC->m_bPrinting;
     pDC->m_hAttribDC = m_printerDC.m_hDC;  // device questions: the printer
     pDC->m_bPrinting = TRUE;
     m_pPrintView->OnPrepareDC(pDC, info);
     if (info->m_bContinuePrinting) m_pPrintView->OnPrint(pDC, info);
-    pDC->m_hAttribDC = attrib;
-    pDC->m_bPrinting = printing;
-    pDC->RestoreDC(saved);
 }

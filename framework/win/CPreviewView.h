@@ -12,9 +12,11 @@
 #include "framework/win/CDC.h"
 #include "framework/win/CDialogBar.h"
 #include "framework/win/CView.h"
+#include "framework/win/HandleOwners.h"
 
 class CControlBar;
 class CPrintInfo;
+struct PreviewPlacement;
 
 class CPreviewView : public CView {
     DECLARE_DYNAMIC(CPreviewView)
@@ -70,6 +72,8 @@ private:
 
     BOOL PageExists(UINT nPage);
     void PagesChanged();
+    // The sheets' arithmetic for the window as it is now.
+    PreviewPlacement Placement() const;
     void UpdateScrollBars();
     void Scroll(int bar, WPARAM wParam);
     void DrawPage(CDC* pDC, const RECT& paper, UINT nPage);
@@ -95,7 +99,7 @@ private:
     // The frame as it was.
     BOOL m_bActive = FALSE;
     HWND m_hFocus = nullptr;
-    HMENU m_hMenu = nullptr;
+    OwnedMenu m_menu;
     HACCEL m_hAccel = nullptr;
     CString m_strTitle;
     std::vector<CControlBar*> m_hiddenBars;

@@ -38,4 +38,10 @@ public:
     RECT m_rectDraw = {0, 0, 0, 0};
     // "Page %u\nPages %u-%u": the preview's page line for one and two pages.
     CString m_strPageDesc;
+    // The printer a direct print goes to when it is not the application's
+    // (named on the command line).
+    BOOL m_bPrintToNamed = FALSE;
+    CString m_strPrintToDevice;
+    CString m_strPrintToDriver;
+    CString m_strPrintToPort;
 };

@@ -6,7 +6,6 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/AfxMessages.h"
-#include "framework/win/CCommandLineInfo.h"
 #include "framework/win/CPreviewView.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CWinApp.h"
@@ -69,7 +68,6 @@ void CView::OnPaint() {
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
                      AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == CN_COMMAND && !pHandlerInfo) m_nIDCurrentCommand = nID;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return m_pDocument &&
            m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -109,26 +107,16 @@ void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT,
     OnEndPrinting(pDC, pInfo);
 }
 
-// The printer a "/pt" command line names, when that is being carried out.
-static const CCommandLineInfo* PrinterOfCommandLine() {
-    CWinApp* app = AfxGetApp();
-    const CCommandLineInfo* cmd = app ? app->m_pCmdInfo : nullptr;
-    if (!cmd || cmd->m_nShellCommand != CCommandLineInfo::FilePrintTo)
-        return nullptr;
-    return cmd;
-}
-
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     CPrintDialog* pd = pInfo->m_pPD.get();
-    if (pInfo->m_bDirect && !pInfo->m_bPreview) {
-        if (const CCommandLineInfo* cmd = PrinterOfCommandLine()) {
-            pd->m_pd.hDC = ::CreateDCA(cmd->m_strDriverName,
-                                       cmd->m_strPrinterName,
-                                       cmd->m_strPortName, nullptr);
-            if (pd->m_pd.hDC) return TRUE;
-            AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
-            return FALSE;
-        }
+    if (pInfo->m_bDirect && !pInfo->m_bPreview &&
+        pInfo->m_bPrintToNamed) {
+        pd->m_pd.hDC = ::CreateDCA(pInfo->m_strPrintToDriver,
+                                   pInfo->m_strPrintToDevice,
+                                   pInfo->m_strPrintToPort, nullptr);
+        if (pd->m_pd.hDC) return TRUE;
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        return FALSE;
     }
     if (!pd->GetDefaults()) {
         AfxMessageBox(AFX_IDP_NO_PRINTER);
@@ -147,14 +135,34 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
 
 void CView::OnFilePrint() {
     CPrintInfo info;
-    info.m_bDirect = m_nIDCurrentCommand == ID_FILE_PRINT_DIRECT;
-    if (!OnPreparePrinting(&info)) return;
-    CDC dc;
-    dc.Attach(info.m_pPD->GetPrinterDC());
+    PrintDocument(&info);
+}
+
+void CView::OnFilePrintDirect() {
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    PrintDocument(&info);
+}
+
+void CView::OnFilePrintTo(const char* pszDevice, const char* pszDriver,
+                          const char* pszPort) {
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    info.m_bPrintToNamed = TRUE;
+    info.m_strPrintToDevice = pszDevice;
+    info.m_strPrintToDriver = pszDriver;
+    info.m_strPrintToPort = pszPort;
+    PrintDocument(&info);
+}
+
+void CView::PrintDocument(CPrintInfo* pInfo) {
+    if (!OnPreparePrinting(pInfo)) return;
+    CDC dc;  // the print dialog's DC, lent for the job
+    dc.Attach(pInfo->m_pPD->GetPrinterDC());
     dc.m_bPrinting = TRUE;
-    OnBeginPrinting(&dc, &info);
-    BOOL ok = PrintPages(&dc, &info);
-    OnEndPrinting(&dc, &info);
+    OnBeginPrinting(&dc, pInfo);
+    BOOL ok = PrintPages(&dc, pInfo);
+    OnEndPrinting(&dc, pInfo);
     dc.Detach();
     if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
 }

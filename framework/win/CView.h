@@ -41,8 +41,14 @@ public:
     // ends the print.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
-    // ID_FILE_PRINT (with the print dialog) and ID_FILE_PRINT_DIRECT.
+    // ID_FILE_PRINT: asks with the print dialog, then prints.
     void OnFilePrint();
+    // ID_FILE_PRINT_DIRECT: prints on the application's printer at once.
+    void OnFilePrintDirect();
+    // Prints without the print dialog on the printer named by device,
+    // driver and port ("/pt" on the command line).
+    void OnFilePrintTo(const char* pszDevice, const char* pszDriver,
+                       const char* pszPort);
     // ID_FILE_PRINT_PREVIEW: the preview takes the view's place in its frame.
     void OnFilePrintPreview();
     void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
@@ -53,12 +59,11 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // One print from start to end, as pInfo asks for it.
+    void PrintDocument(CPrintInfo* pInfo);
     // Prints the pages of pInfo on pDC as one job named after the
     // document; FALSE when the job could not be started or finished.
     BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo);
-    // The id of the command being carried out: one handler serves Print
-    // and direct Print.
-    UINT m_nIDCurrentCommand = 0;
 
     void PostNcDestroy() override;
     int OnCreate(LPCREATESTRUCTA lpcs);

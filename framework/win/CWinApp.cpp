@@ -13,6 +13,7 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CRecentFileList.h"
+#include "framework/win/CView.h"
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CWnd.h"
 
@@ -271,11 +272,17 @@ BOOL CWinApp::StartWithDocument(const char* lpszFileName) {
 }
 
 // "/p" and "/pt": the document in a hidden main window, printed without the
-// print dialog (on the printer m_pCmdInfo names for "/pt"); then the end.
+// print dialog (for "/pt" on the printer it names); then the end.
 void CWinApp::PrintFromCommandLine(CCommandLineInfo& rCmdInfo) {
     m_nCmdShow = SW_HIDE;
     if (!StartWithDocument(rCmdInfo.m_strFileName)) return;
-    m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    if (rCmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo && view)
+        view->OnFilePrintTo(rCmdInfo.m_strPrinterName,
+                            rCmdInfo.m_strDriverName, rCmdInfo.m_strPortName);
+    else
+        m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
 }
 
 void CWinApp::Unregister(const CCommandLineInfo& rCmdInfo) {
