@@ -1,5 +1,8 @@
 #include "framework/win/CDialogBar.h"
 
+#include <vector>
+
+#include "framework/logic/Mnemonic.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CFrameWnd.h"
@@ -55,9 +58,13 @@ BOOL CDialogBar::Create(CFrameWnd* pParentWnd, UINT nIDTemplate, UINT nStyle,
     AfxUnhookWindowCreate();
     if (!hWnd) return FALSE;
     SetWindowLongPtrA(hWnd, GWLP_ID, static_cast<LONG_PTR>(nID));
+    // The template's size is the room for the controls; the bar's borders
+    // come around it, so that they never cover a control.
     RECT r;
     ::GetWindowRect(hWnd, &r);
-    m_sizeDefault = {r.right - r.left, r.bottom - r.top};
+    m_sizeDefault = AddInsets({r.right - r.left, r.bottom - r.top}, nStyle);
+    ::SetWindowPos(hWnd, nullptr, 0, 0, m_sizeDefault.cx, m_sizeDefault.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     pParentWnd->AddControlBar(this);
     ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return TRUE;
@@ -92,4 +99,87 @@ BOOL CDialogBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (!frame) return FALSE;
     ::SendMessageA(frame, WM_COMMAND, wParam, lParam);
     return TRUE;
+}
+
+// ---- keys ---------------------------------------------------------------
+
+BOOL CDialogBar::IsTabStop(HWND hControl) const {
+    return ::IsWindowVisible(hControl) && ::IsWindowEnabled(hControl) &&
+           (::GetWindowLongA(hControl, GWL_STYLE) & WS_TABSTOP);
+}
+
+BOOL CDialogBar::FocusNextControl(HWND hFrom, BOOL bPrevious) {
+    std::vector<HWND> stops;
+    int from = -1;
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h;
+         h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == hFrom) from = static_cast<int>(stops.size());
+        if (IsTabStop(h) || h == hFrom) stops.push_back(h);
+    }
+    int count = static_cast<int>(stops.size());
+    int step = bPrevious ? -1 : 1;
+    int start = from >= 0 ? from : (bPrevious ? count : -1);
+    for (int i = 1; i <= count; ++i) {
+        HWND h = stops[static_cast<size_t>(((start + step * i) % count + count) % count)];
+        if (h == hFrom || !IsTabStop(h)) continue;
+        ::SetFocus(h);
+        // Moved by the keyboard: the focus rectangle shows from now on.
+        ::SendMessageA(m_hWnd, WM_UPDATEUISTATE,
+                       MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CDialogBar::PressControl(HWND hControl) {
+    ::SendMessageA(m_hWnd, WM_COMMAND,
+                   MAKEWPARAM(::GetDlgCtrlID(hControl), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hControl));
+}
+
+BOOL CDialogBar::PressMnemonic(UINT ch) {
+    BOOL found = FALSE;
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h;
+         h = ::GetWindow(h, GW_HWNDNEXT)) {
+        char text[128] = "";
+        ::GetWindowTextA(h, text, sizeof text);
+        if (!::IsWindowVisible(h) || !IsMnemonic(text, ch)) continue;
+        if (!::IsWindowEnabled(h)) {
+            found = TRUE;
+            continue;
+        }
+        PressControl(h);
+        return TRUE;
+    }
+    return found;
+}
+
+// Keys for the bar's own controls; keys elsewhere are the frame's.
+BOOL CDialogBar::PreTranslateMessage(MSG* pMsg) {
+    if (!m_hWnd || !pMsg->hwnd || ::GetParent(pMsg->hwnd) != m_hWnd)
+        return FALSE;
+    switch (pMsg->message) {
+    case WM_KEYDOWN:
+        switch (pMsg->wParam) {
+        case VK_TAB:
+            FocusNextControl(pMsg->hwnd, ::GetKeyState(VK_SHIFT) < 0);
+            return TRUE;
+        case VK_RETURN:
+            if (IsTabStop(pMsg->hwnd)) PressControl(pMsg->hwnd);
+            return TRUE;
+        case VK_ESCAPE:
+            if (HWND frame = ::GetParent(m_hWnd))
+                ::SendMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+            return TRUE;
+        default:
+            return FALSE;  // Space: the button presses itself
+        }
+    case WM_SYSCHAR:
+    case WM_CHAR:
+        // As in a dialog, a letter alone is a mnemonic too while a control
+        // of the bar has the focus.
+        return PressMnemonic(static_cast<UINT>(pMsg->wParam));
+    default:
+        return FALSE;
+    }
 }

@@ -123,6 +123,11 @@ void CFrameWnd::PostNcDestroy() {
 }
 
 void CFrameWnd::OnClose() {
+    // Print preview stands in for the view: closing ends the preview.
+    if (m_bInPreview) {
+        SendMessage(WM_COMMAND, AFX_IDS_PREVIEW_CLOSE, 0);
+        return;
+    }
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         if (!app->SaveAllModified()) return;
@@ -435,7 +440,9 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
     } else if (nFlags & (MF_SEPARATOR | MF_POPUP)) {
         m_nIDTracking = 0;
     } else if (nFlags & MF_SYSMENU) {
-        m_nIDTracking = SysCommandPrompt(nItemID);
+        m_nIDTracking = m_bInPreview && nItemID == SC_CLOSE
+                            ? AFX_IDS_PREVIEW_CLOSE
+                            : SysCommandPrompt(nItemID);
     } else {
         m_nIDTracking = nItemID;
     }

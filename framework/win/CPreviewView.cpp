@@ -22,6 +22,7 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
     ON_MESSAGE(WM_VSCROLL, OnVScroll)
     ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
     ON_COMMAND(AFX_IDS_PREVIEW_CLOSE, OnPreviewClose)
+    ON_COMMAND(IDCANCEL, OnPreviewClose)  // Escape in the toolbar
     ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
     ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPageChange)
     ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, OnUpdateNumPageChange)
@@ -220,11 +221,17 @@ BOOL CPreviewView::PreCreateWindow(CREATESTRUCTA& cs) {
     return cs.lpszClass != nullptr;
 }
 
+// Keys while the pages have the focus; the toolbar's own keys are its.
 BOOL CPreviewView::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_SYSCHAR)
+        return m_toolBar.PressMnemonic(static_cast<UINT>(pMsg->wParam));
     if (pMsg->message != WM_KEYDOWN) return FALSE;
     switch (pMsg->wParam) {
     case VK_ESCAPE:
         Close();
+        return TRUE;
+    case VK_TAB:
+        m_toolBar.FocusNextControl(nullptr, ::GetKeyState(VK_SHIFT) < 0);
         return TRUE;
     case VK_NEXT:
         if (PageExists(m_nCurrentPage + GetPagesShown())) OnNextPage();
@@ -301,14 +308,17 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* pCmdUI) {
 }
 
 // After any change: the toolbar's states, the status line, the picture. The
-// keyboard stays with the preview (a toolbar button keeps no focus).
+// keyboard stays with the preview, or with the toolbar button that has it.
 void CPreviewView::PagesChanged() {
     m_toolBar.OnUpdateCmdUI(m_pFrame, TRUE);
     m_pFrame->SetMessageText(PreviewPageLine(m_pPreviewInfo->m_strPageDesc,
                                              GetPagesShown(), m_nCurrentPage));
     UpdateScrollBars();
     Invalidate(TRUE);
-    if (::GetFocus() != m_hWnd && ::IsWindowVisible(m_hWnd)) ::SetFocus(m_hWnd);
+    HWND focus = ::GetFocus();
+    bool inBar = focus && ::GetParent(focus) == m_toolBar.m_hWnd;
+    if (focus != m_hWnd && !inBar && ::IsWindowVisible(m_hWnd))
+        ::SetFocus(m_hWnd);
 }
 
 // A page exists when it lies in the document's range; with the page count

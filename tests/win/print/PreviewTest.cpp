@@ -10,6 +10,7 @@
 #include "framework/win/CControlBar.h"
 #include "framework/win/CPreviewView.h"
 #include "framework/win/CPrintDialog.h"
+#include "framework/win/CStatusBar.h"
 #include "tests/win/print/PrintTestSupport.h"
 
 namespace {
@@ -58,6 +59,12 @@ std::string Text(UINT id) {
     char text[64] = "";
     ::GetWindowTextA(::GetDlgItem(bar, id), text, sizeof text);
     return text;
+}
+
+std::string MessageLine() {
+    auto* bar = dynamic_cast<CStatusBar*>(
+        App().Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
+    return bar ? bar->GetPaneText(0).GetString() : "(no status bar)";
 }
 
 }  // namespace
@@ -204,6 +211,105 @@ TEST(Preview, FrameClosedDuringPreview) {
     app.Command(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(Preview(), nullptr);
     app.Command(AFX_ID_PREVIEW_CLOSE);
+    EXPECT_FALSE(app.Frame()->m_bInPreview);
+    EXPECT_TRUE(app.m_boxes.empty());
+}
+
+// The frame's close (its box, Alt+F4, the system menu's Close: WM_CLOSE)
+// ends the preview and leaves the program running; the system menu's Close
+// says so on the message line. Once the view is back, close closes.
+TEST(Preview, CloseEndsThePreviewFirst) {
+    CPrintTestApp& app = App();
+    CFrameWnd* frame = app.Frame();
+    FrameState before = StateOf(frame);
+    app.Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+
+    HMENU sys = ::GetSystemMenu(frame->m_hWnd, FALSE);
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_SYSMENU),
+                       reinterpret_cast<LPARAM>(sys));
+    EXPECT_EQ(MessageLine(), "Close print preview mode");
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    PumpMessages();
+    ASSERT_EQ(app.m_pMainWnd, frame) << "the program was closed";
+    EXPECT_FALSE(frame->m_bInPreview);
+    EXPECT_TRUE(StateOf(frame) == before) << "frame not restored";
+
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_SYSMENU),
+                       reinterpret_cast<LPARAM>(sys));
+    EXPECT_EQ(MessageLine(),
+              "Close the active window and prompts to save the documents");
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(app.m_pMainWnd, nullptr) << "closing from the view closes";
+    EXPECT_TRUE(app.m_boxes.empty());
+    app.EnsureFrame();
+}
+
+// The toolbar's borders are drawn around its buttons, never over them, and
+// the keys reach its buttons as in a dialog.
+TEST(Preview, ToolbarButtonsWholeAndReachedByKeys) {
+    CPrintTestApp& app = App();
+    app.Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    HWND bar = ::GetDlgItem(app.Frame()->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    RECT client;
+    ::GetClientRect(bar, &client);
+    ::MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    int buttons = 0;
+    for (HWND h = ::GetWindow(bar, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        RECT r;
+        ::GetWindowRect(h, &r);
+        EXPECT_GE(r.top, client.top) << ::GetDlgCtrlID(h);
+        EXPECT_LE(r.bottom, client.bottom) << ::GetDlgCtrlID(h);
+        EXPECT_GE(r.left, client.left) << ::GetDlgCtrlID(h);
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 7);
+
+    // Tab from the pages goes to the first enabled button, Shift+Tab to the
+    // last; the disabled ones (Next and Previous Page, Zoom Out) are passed.
+    auto tab = [&](HWND from, bool shift) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        BYTE saved = keys[VK_SHIFT];
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        MSG msg = {from, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+        EXPECT_TRUE(app.PreTranslateMessage(&msg));
+        keys[VK_SHIFT] = saved;
+        ::SetKeyboardState(keys);
+        return ::GetDlgCtrlID(::GetFocus());
+    };
+    HWND pages = Preview()->m_hWnd;
+    EXPECT_EQ(tab(pages, false), AFX_ID_PREVIEW_PRINT);
+    EXPECT_EQ(tab(::GetFocus(), false), AFX_ID_PREVIEW_NUMPAGE);
+    EXPECT_EQ(tab(::GetFocus(), false), AFX_ID_PREVIEW_ZOOMIN);
+    EXPECT_EQ(tab(::GetFocus(), false), AFX_ID_PREVIEW_CLOSE);
+    EXPECT_EQ(tab(::GetFocus(), false), AFX_ID_PREVIEW_PRINT) << "round the end";
+    EXPECT_EQ(tab(::GetFocus(), true), AFX_ID_PREVIEW_CLOSE);
+    ::SetFocus(pages);
+    EXPECT_EQ(tab(pages, true), AFX_ID_PREVIEW_CLOSE);
+
+    // Alt+O on a disabled Zoom Out is used up and does nothing; Alt+I zooms.
+    MSG altO = {pages, WM_SYSCHAR, 'o', 1 << 29, 0, {0, 0}};
+    EXPECT_TRUE(app.PreTranslateMessage(&altO));
+    EXPECT_EQ(Preview()->GetZoom(), 0);
+    MSG altI = {pages, WM_SYSCHAR, 'i', 1 << 29, 0, {0, 0}};
+    EXPECT_TRUE(app.PreTranslateMessage(&altI));
+    PumpMessages();
+    EXPECT_EQ(Preview()->GetZoom(), 1);
+
+    // Escape on a button ends the preview.
+    HWND close = ::GetDlgItem(bar, AFX_ID_PREVIEW_CLOSE);
+    ::SetFocus(close);
+    MSG escape = {close, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+    EXPECT_TRUE(app.PreTranslateMessage(&escape));
+    PumpMessages();
     EXPECT_FALSE(app.Frame()->m_bInPreview);
     EXPECT_TRUE(app.m_boxes.empty());
 }
