@@ -122,10 +122,7 @@ BOOL CDialogBar::FocusNextControl(HWND hFrom, BOOL bPrevious) {
     for (int i = 1; i <= count; ++i) {
         HWND h = stops[static_cast<size_t>(((start + step * i) % count + count) % count)];
         if (h == hFrom || !IsTabStop(h)) continue;
-        ::SetFocus(h);
-        // Moved by the keyboard: the focus rectangle shows from now on.
-        ::SendMessageA(m_hWnd, WM_UPDATEUISTATE,
-                       MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        FocusControl(h);
         return TRUE;
     }
     return FALSE;
@@ -137,21 +134,36 @@ void CDialogBar::PressControl(HWND hControl) {
                    reinterpret_cast<LPARAM>(hControl));
 }
 
+// As in a dialog: the one enabled control with the mnemonic is pressed;
+// when several share it, the key moves the focus on to the next of them.
 BOOL CDialogBar::PressMnemonic(UINT ch) {
     BOOL found = FALSE;
+    std::vector<HWND> enabled;
     for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h;
          h = ::GetWindow(h, GW_HWNDNEXT)) {
         char text[128] = "";
         ::GetWindowTextA(h, text, sizeof text);
         if (!::IsWindowVisible(h) || !IsMnemonic(text, ch)) continue;
-        if (!::IsWindowEnabled(h)) {
-            found = TRUE;
-            continue;
-        }
-        PressControl(h);
-        return TRUE;
+        found = TRUE;
+        if (::IsWindowEnabled(h)) enabled.push_back(h);
+    }
+    if (enabled.size() == 1) {
+        PressControl(enabled[0]);
+    } else if (!enabled.empty()) {
+        HWND focus = ::GetFocus();
+        size_t next = 0;
+        for (size_t i = 0; i < enabled.size(); ++i)
+            if (enabled[i] == focus) next = (i + 1) % enabled.size();
+        FocusControl(enabled[next]);
     }
     return found;
+}
+
+void CDialogBar::FocusControl(HWND hControl) {
+    ::SetFocus(hControl);
+    // Moved by the keyboard: the focus rectangle shows from now on.
+    ::SendMessageA(m_hWnd, WM_UPDATEUISTATE,
+                   MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 // Keys for the bar's own controls; keys elsewhere are the frame's.

@@ -24,8 +24,10 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // Presses the enabled control whose mnemonic is ch. TRUE when ch is a
-    // mnemonic of the bar (a disabled control's too: the key is used up).
+    // Presses the enabled control whose mnemonic is ch, or, when several
+    // enabled ones share it, moves the focus on to the next of them. TRUE
+    // when ch is a mnemonic of the bar (a disabled control's too: the key
+    // is used up).
     // The command may end the bar: touch nothing of it after a press.
     BOOL PressMnemonic(UINT ch);
     // Moves the focus to the next (or previous) enabled control after
@@ -40,5 +42,6 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
     BOOL IsTabStop(HWND hControl) const;
     void PressControl(HWND hControl);
+    void FocusControl(HWND hControl);
     SIZE m_sizeDefault = {0, 0};
 };

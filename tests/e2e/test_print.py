@@ -321,6 +321,8 @@ def test_preview_starts_with_the_page_count_of_the_profile(s):
         pane, _, buttons = open_preview(s, main)
         assert len(sheets(s, pane)[1]) == shown, "PreviewPages %d" % stored
         assert buttons[ID_PREVIEW_NUMPAGE].text == ("&One Page" if shown == 2 else "&Two Page")
+        main.close()  # ends the preview first
+        e2e.wait_until(lambda: PREVIEW_BAR not in controls(main), what="the preview to close")
         main.close()
         assert app.wait() == 0
 
