@@ -311,8 +311,9 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* pCmdUI) {
 // keyboard stays with the preview, or with the toolbar button that has it.
 void CPreviewView::PagesChanged() {
     m_toolBar.OnUpdateCmdUI(m_pFrame, TRUE);
+    m_nSheets = CountSheets();
     m_pFrame->SetMessageText(PreviewPageLine(m_pPreviewInfo->m_strPageDesc,
-                                             GetPagesShown(), m_nCurrentPage));
+                                             m_nSheets, m_nCurrentPage));
     UpdateScrollBars();
     Invalidate(TRUE);
     HWND focus = ::GetFocus();
@@ -337,6 +338,15 @@ BOOL CPreviewView::PageExists(UINT nPage) {
     return exists;
 }
 
+// The first page is always shown, the ones after it while they exist.
+int CPreviewView::CountSheets() {
+    int sheets = 1;
+    while (sheets < GetPagesShown() &&
+           PageExists(m_nCurrentPage + static_cast<UINT>(sheets)))
+        ++sheets;
+    return sheets;
+}
+
 // ---- layout and scrolling ---------------------------------------------------
 
 PreviewPlacement CPreviewView::Placement() const {
@@ -347,7 +357,8 @@ PreviewPlacement CPreviewView::Placement() const {
     p.scrollBars = {::GetSystemMetrics(SM_CXVSCROLL),
                     ::GetSystemMetrics(SM_CYHSCROLL)};
     p.paper = SizeOf(m_paper);
-    p.slots = p.sheets = GetPagesShown();
+    p.slots = GetPagesShown();
+    p.sheets = m_nSheets;
     p.zoom = m_nZoom;
     p.scroll = SizeOf(m_scroll);
     return p;

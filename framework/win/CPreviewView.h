@@ -34,8 +34,11 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnDraw(CDC* pDC) override;
 
-    // What the toolbar shows.
+    // What the toolbar shows: the pages side by side the sheets are sized
+    // for, and of them the sheets drawn (a page with nothing to print is
+    // not shown as a blank sheet).
     int GetPagesShown() const { return m_nZoom ? 1 : m_nPages; }
+    int GetSheetsShown() const { return m_nSheets; }
     UINT GetCurrentPage() const { return m_nCurrentPage; }
     int GetZoom() const { return m_nZoom; }
     // The sheets on the screen now, in client coordinates.
@@ -71,6 +74,7 @@ private:
     void EndPrinting();
 
     BOOL PageExists(UINT nPage);
+    int CountSheets();
     void PagesChanged();
     // The sheets' arithmetic for the window as it is now.
     PreviewPlacement Placement() const;
@@ -93,6 +97,7 @@ private:
 
     int m_nPages = 1;          // 1 or 2 side by side
     UINT m_nCurrentPage = 1;   // the first page shown
+    int m_nSheets = 1;         // pages shown that exist
     int m_nZoom = 0;           // 0: whole pages; 1, 2: twice, four times
     POINT m_scroll = {0, 0};   // while zoomed
 

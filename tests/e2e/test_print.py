@@ -3,7 +3,7 @@
 queue: Ctrl+P and OK gives one PDF page with the lines where the printer's
 dots put them; Cancel and a page range from page 2 print nothing; the
 preview shows the sheet with the drawing on it, switches between one and
-two pages, and Close, Escape and the cancel-preview command give the frame
+two pages (a one-page document shows no blank second sheet), and Close, Escape and the cancel-preview command give the frame
 back as it was."""
 
 import os
@@ -257,13 +257,11 @@ def test_preview_shows_page_toggles_pages_and_closes(s):
     s.click_control(buttons[ID_PREVIEW_NUMPAGE])
     e2e.wait_until(lambda: preview_state(main)[2][ID_PREVIEW_NUMPAGE].text == "&One Page", what="two pages")
     main.wait_painted()
+    # The document is one page: no blank second sheet, and the line says so.
     shot, found = sheets(s, pane)
-    assert len(found) == 2, found
+    assert len(found) == 1, found
     check_sheet_with_drawing(shot, found[0])
-    left, top, right, bottom = found[1]
-    inked = sum(1 for y in range(top + 2, bottom - 2, 3) for x in range(left + 2, right - 2, 3)
-                if shot.pixel(x, y) != (255, 255, 255))
-    assert inked == 0, "the second sheet is blank"
+    assert controls(main)[STATUS_BAR].text == "Page 1", controls(main)[STATUS_BAR].text
 
     s.click_control(preview_state(main)[2][ID_PREVIEW_NUMPAGE])
     e2e.wait_until(lambda: preview_state(main)[2][ID_PREVIEW_NUMPAGE].text == "&Two Page", what="one page")
@@ -319,7 +317,7 @@ def test_preview_starts_with_the_page_count_of_the_profile(s):
                         "/d", str(stored), "/f"], check=True, capture_output=True, timeout=60)
         app, main = open_document(s)
         pane, _, buttons = open_preview(s, main)
-        assert len(sheets(s, pane)[1]) == shown, "PreviewPages %d" % stored
+        assert len(sheets(s, pane)[1]) == 1, "PreviewPages %d: a one-page document, one sheet" % stored
         assert buttons[ID_PREVIEW_NUMPAGE].text == ("&One Page" if shown == 2 else "&Two Page")
         main.close()  # ends the preview first
         e2e.wait_until(lambda: PREVIEW_BAR not in controls(main), what="the preview to close")

@@ -160,13 +160,19 @@ TEST(Preview, DrawsPrinterDotsOntoTheSheetAndCountsPages) {
     app.Command(AFX_ID_PREVIEW_NUMPAGE);
     EXPECT_EQ(app.m_nNumPreviewPages, 2);
     EXPECT_EQ(preview->GetPagesShown(), 2);
-    EXPECT_EQ(preview->GetPaperRects().size(), 2u);
+    // A document of one page: the second sheet would be blank, so it is not
+    // shown; the one sheet is sized as one of two side by side.
+    EXPECT_EQ(preview->GetSheetsShown(), 1);
+    std::vector<RECT> halves = preview->GetPaperRects();
+    ASSERT_EQ(halves.size(), 1u);
+    EXPECT_LE(halves[0].right - halves[0].left, sheet.right - sheet.left);
+    EXPECT_EQ(MessageLine(), "Page 1");
     EXPECT_EQ(Text(AFX_ID_PREVIEW_NUMPAGE), "&One Page");
     EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NEXT));
     CRecordingView::s_pages.clear();
     ::RedrawWindow(preview->m_hWnd, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(CRecordingView::s_pages.size(), 1u) << "the second sheet is blank";
+    EXPECT_EQ(CRecordingView::s_pages.size(), 1u);
 
     app.Command(AFX_ID_PREVIEW_ZOOMIN);
     EXPECT_EQ(preview->GetZoom(), 1);
@@ -311,5 +317,42 @@ TEST(Preview, ToolbarButtonsWholeAndReachedByKeys) {
     EXPECT_TRUE(app.PreTranslateMessage(&escape));
     PumpMessages();
     EXPECT_FALSE(app.Frame()->m_bInPreview);
+    EXPECT_TRUE(app.m_boxes.empty());
+}
+
+// In two-page mode the second sheet is shown only when that page exists.
+TEST(Preview, TwoPagesShowOnlyPagesThatExist) {
+    struct Row {
+        UINT maxPage;        // 0: the count is not told (one page)
+        int nextPresses;
+        int sheets;
+        const char* line;
+    };
+    const Row rows[] = {
+        {0, 0, 1, "Page 1"},
+        {3, 0, 2, "Pages 1-2"},
+        {3, 1, 2, "Pages 2-3"},
+        {2, 0, 2, "Pages 1-2"},
+        {1, 0, 1, "Page 1"},
+    };
+    CPrintTestApp& app = App();
+    for (const Row& row : rows) {
+        CRecordingView::s_maxPage = row.maxPage;
+        app.m_nNumPreviewPages = 2;
+        app.Command(ID_FILE_PRINT_PREVIEW);
+        CPreviewView* preview = Preview();
+        ASSERT_NE(preview, nullptr) << row.maxPage;
+        for (int i = 0; i < row.nextPresses; ++i) app.Command(AFX_ID_PREVIEW_NEXT);
+        EXPECT_EQ(preview->GetSheetsShown(), row.sheets) << row.line;
+        EXPECT_EQ(preview->GetPaperRects().size(), size_t(row.sheets)) << row.line;
+        EXPECT_EQ(MessageLine(), row.line);
+        CRecordingView::s_pages.clear();
+        ::RedrawWindow(preview->m_hWnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(CRecordingView::s_pages.size(), size_t(row.sheets)) << row.line;
+        app.Command(AFX_ID_PREVIEW_CLOSE);
+    }
+    CRecordingView::s_maxPage = 0;
+    app.m_nNumPreviewPages = 1;
     EXPECT_TRUE(app.m_boxes.empty());
 }
