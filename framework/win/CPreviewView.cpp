@@ -9,6 +9,7 @@
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/CMiniDockFrameWnd.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CWinApp.h"
 
@@ -171,7 +172,6 @@ void CPreviewView::RestoreFrameParts() {
     m_toolBar.DestroyWindow();
     for (CControlBar* bar : m_hiddenBars)
         if (bar->m_hWnd) frame->ShowControlBar(bar, TRUE, TRUE);
-    m_hiddenBars.clear();
     frame->m_bInPreview = FALSE;
     frame->SetActiveView(m_pPrintView, FALSE);
     frame->RecalcLayout();
@@ -182,6 +182,13 @@ void CPreviewView::RestoreFrameParts() {
                      ? m_hFocus
                      : view;
     ::SetFocus(focus);
+    // A floating bar's window is shown again without being activated, and
+    // the system may leave it where it was hidden: under the frame.
+    for (CControlBar* bar : m_hiddenBars)
+        if (bar->m_hWnd && bar->m_pMiniFrame)
+            ::SetWindowPos(bar->m_pMiniFrame->m_hWnd, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_hiddenBars.clear();
 }
 
 void CPreviewView::EndPrinting() {

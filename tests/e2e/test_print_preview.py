@@ -170,6 +170,52 @@ def test_close_in_preview_ends_the_preview(s):
     assert app.wait() == 0
 
 
+def toolbar_area(s, window):
+    """The pixels of the floating toolbar's buttons on the screen, the pointer away from them."""
+    s._xdotool("mousemove", "--sync", "1200", "1000")
+    r = window.child(TOOLBAR).rect
+    shot = s.screenshot(rect=r)
+    return [shot.pixel(x, y) for y in range(0, r.height, 2) for x in range(0, r.width, 2)]
+
+
+def test_floating_toolbar_comes_back_above_the_frame(s):
+    app, main = open_document(s)
+    bar = main.child(TOOLBAR).rect
+    before = {w.hwnd for w in s.windows()}
+    s.click_at(bar.left + 4, (bar.top + bar.bottom) // 2, double=True)  # the grip: float it
+    floating = e2e.wait_until(lambda: [w for w in s.windows() if w.hwnd not in before and w.pid == main.pid
+                                       and any(c.id == TOOLBAR for c in w.children())],
+                              what="the floating toolbar")[0]
+    # Over the frame, so that the frame would hide it if it came back below.
+    r = floating.rect()
+    view = main.child(0xE900).rect
+    drag_from = (r.left + 30, r.top + 6)
+    s._xdotool("mousemove", "--sync", str(drag_from[0]), str(drag_from[1]))
+    s._xdotool("mousedown", "1")
+    for i in range(1, 5):
+        s._xdotool("mousemove", "--sync", str(drag_from[0] + (view.left + 80 - r.left) * i // 4),
+                   str(drag_from[1] + (view.top + 80 - r.top) * i // 4))
+    s._xdotool("mouseup", "1")
+    e2e.wait_until(lambda: floating.rect().top != r.top, what="the floating toolbar to move over the frame")
+    shown = toolbar_area(s, floating)
+    assert any(p != shown[0] for p in shown), "the floating toolbar is on the screen"
+
+    for close in ("Escape", "Close button"):
+        _, _, buttons = open_preview(s, main)
+        if close == "Escape":
+            s.keys("Escape", window=main)
+        else:
+            s.click_control(buttons[ID_PREVIEW_CLOSE])
+        wait_preview_closed(main, close)
+        e2e.wait_until(lambda: toolbar_area(s, floating) == shown,
+                       what="the floating toolbar above the frame after %s" % close)
+        order = [w.hwnd for w in s.windows()]
+        assert order.index(floating.hwnd) < order.index(main.hwnd), "the toolbar is below the frame"
+    main.close()
+    assert app.wait() == 0
+
+
 if __name__ == "__main__":
     e2e.run_tests(test_the_bar_is_drawn_whole_and_answers_keys,
-                  test_close_in_preview_ends_the_preview)
+                  test_close_in_preview_ends_the_preview,
+                  test_floating_toolbar_comes_back_above_the_frame)
