@@ -132,3 +132,11 @@
 
 // The preview toolbar's dialog-bar template and the preview cursor.
 #define AFX_IDD_PREVIEW_TOOLBAR     30721
+
+// The printing dialog shown while a job is sent to the printer, and its
+// lines: the document's title, the printer and its port, the page.
+#define AFX_IDD_PRINTDLG            30722
+#define AFX_IDC_PRINT_DOCNAME       0xE010
+#define AFX_IDC_PRINT_PRINTERNAME   0xE011
+#define AFX_IDC_PRINT_PORTNAME      0xE012
+#define AFX_IDC_PRINT_PAGENUM       0xE013

@@ -8,6 +8,8 @@
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CPreviewView.h"
 #include "framework/win/CPrintInfo.h"
+#include "framework/win/CPrintingDialog.h"
+#include "framework/win/CWaitCursor.h"
 #include "framework/win/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -161,13 +163,33 @@ void CView::PrintDocument(CPrintInfo* pInfo) {
     dc.Attach(pInfo->m_pPD->GetPrinterDC());
     dc.m_bPrinting = TRUE;
     OnBeginPrinting(&dc, pInfo);
-    BOOL ok = PrintPages(&dc, pInfo);
+    CPrintingDialog progress(GetParentFrame());
+    BOOL ok;
+    {
+        CWaitCursor wait;
+        progress.Begin(dc.GetSafeHdc(), m_pDocument ? m_pDocument->GetTitle() : "",
+                       PrinterName(pInfo), PortName(pInfo));
+        ok = PrintPages(&dc, pInfo, &progress);
+        progress.End();
+    }
     OnEndPrinting(&dc, pInfo);
     dc.Detach();
-    if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    if (!ok && !progress.IsCancelled())
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
 }
 
-BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo) {
+CString CView::PrinterName(const CPrintInfo* pInfo) {
+    return pInfo->m_bPrintToNamed ? pInfo->m_strPrintToDevice
+                                  : pInfo->m_pPD->GetDeviceName();
+}
+
+CString CView::PortName(const CPrintInfo* pInfo) {
+    return pInfo->m_bPrintToNamed ? pInfo->m_strPrintToPort
+                                  : pInfo->m_pPD->GetPortName();
+}
+
+BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
+                       CPrintingDialog* pProgress) {
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
     DOCINFOA doc = {};
     doc.cbSize = sizeof doc;
@@ -180,21 +202,23 @@ BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo) {
         pInfo->m_bContinuePrinting = TRUE;
         OnPrepareDC(pDC, pInfo);
         if (!pInfo->m_bContinuePrinting) break;
+        pProgress->SetPage(pInfo->m_nCurPage);
         pInfo->m_rectDraw = {0, 0, pDC->GetDeviceCaps(HORZRES),
                              pDC->GetDeviceCaps(VERTRES)};
-        if (pDC->StartPage() <= 0) {
+        if (!pProgress->KeepPrinting() || pDC->StartPage() <= 0) {
             ok = FALSE;
             break;
         }
         OnPrint(pDC, pInfo);
-        if (pDC->EndPage() <= 0) {
+        // Cancel pressed while the page was drawn: the page is not sent.
+        if (!pProgress->KeepPrinting() || pDC->EndPage() <= 0) {
             ok = FALSE;
             break;
         }
         ++printed;
     }
-    // A job without pages is not sent at all.
-    if (ok && printed) return pDC->EndDoc() > 0;
+    // A job without pages is not sent at all, nor one the user cancelled.
+    if (ok && printed && pProgress->KeepPrinting()) return pDC->EndDoc() > 0;
     pDC->AbortDoc();
     return ok;
 }

@@ -8,6 +8,7 @@ class CDC;
 class CDocument;
 class CPrintInfo;
 class CPreviewView;
+class CPrintingDialog;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -59,11 +60,15 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    // One print from start to end, as pInfo asks for it.
+    // One print from start to end, as pInfo asks for it, with the printing
+    // dialog up and the hourglass shown while the job is sent.
     void PrintDocument(CPrintInfo* pInfo);
     // Prints the pages of pInfo on pDC as one job named after the
-    // document; FALSE when the job could not be started or finished.
-    BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo);
+    // document; FALSE when the job could not be started or finished, or
+    // was cancelled in pProgress (then nothing reaches the printer).
+    BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress);
+    static CString PrinterName(const CPrintInfo* pInfo);
+    static CString PortName(const CPrintInfo* pInfo);
 
     void PostNcDestroy() override;
     int OnCreate(LPCREATESTRUCTA lpcs);
