@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/res/FrameworkIds.h"
+#include "framework/win/CWaitCursor.h"
 #include "framework/win/CPrintDialog.h"
 #include "tests/win/print/PrintTestSupport.h"
 
@@ -172,4 +173,94 @@ TEST(PrintLoop, NoPrinterIsReported) {
     }
     app.m_hDevMode = savedMode;
     app.m_hDevNames = savedNames;
+}
+
+namespace {
+
+BOOL CALLBACK FindPrintingDialog(HWND h, LPARAM out) {
+    if (!GetDlgItem(h, AFX_IDC_PRINT_PAGENUM)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = h;
+    return FALSE;
+}
+
+// The printing dialog of this process, if one is up.
+HWND PrintingDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindPrintingDialog,
+                      reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string ItemText(HWND dlg, int id) {
+    char text[256] = "";
+    GetDlgItemTextA(dlg, id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// While the job is sent: the dialog with its lines over a disabled main
+// window, and the hourglass; afterwards the window is back as it was.
+TEST(PrintLoop, PrintingDialogWhileTheJobIsSent) {
+    CPrintTestApp& app = App();
+    SetSomeShapes();
+    app.m_boxes.clear();
+    CPrintDialog printer(FALSE);
+    ASSERT_TRUE(printer.GetDefaults());
+    std::string expectedPrinter = std::string(printer.GetDeviceName()) + " on " +
+                                  std::string(printer.GetPortName());
+    struct Seen {
+        bool dialog = false, visible = false, mainDisabled = false, waiting = false;
+        std::string caption, doc, printer, page;
+    } seen;
+    CRecordingView::s_whilePrinting = [&] {
+        HWND dlg = PrintingDialog();
+        seen.dialog = dlg != nullptr;
+        if (!dlg) return;
+        char caption[64] = "";
+        GetWindowTextA(dlg, caption, sizeof caption);
+        seen.caption = caption;
+        seen.visible = IsWindowVisible(dlg) != FALSE;
+        seen.doc = ItemText(dlg, AFX_IDC_PRINT_DOCNAME);
+        seen.printer = ItemText(dlg, AFX_IDC_PRINT_PRINTERNAME);
+        seen.page = ItemText(dlg, AFX_IDC_PRINT_PAGENUM);
+        seen.mainDisabled = !IsWindowEnabled(app.Frame()->m_hWnd);
+        seen.waiting = CWaitCursor::IsWaiting() != FALSE;
+    };
+    std::vector<std::string> before = PdfFiles();
+    app.Command(ID_FILE_PRINT_DIRECT);
+    CRecordingView::s_whilePrinting = nullptr;
+    EXPECT_TRUE(seen.dialog);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_EQ(seen.caption, "korvex");
+    EXPECT_EQ(seen.doc, "Untitled");
+    EXPECT_EQ(seen.printer, expectedPrinter);
+    EXPECT_EQ(seen.page, "Page 1");
+    EXPECT_TRUE(seen.mainDisabled);
+    EXPECT_TRUE(seen.waiting) << "the hourglass while printing";
+    EXPECT_EQ(PrintingDialog(), nullptr) << "the dialog stays up";
+    EXPECT_TRUE(IsWindowEnabled(app.Frame()->m_hWnd));
+    EXPECT_FALSE(CWaitCursor::IsWaiting());
+    EXPECT_EQ(NewPdfFiles(before, 1, 30).size(), 1u);
+    EXPECT_TRUE(app.m_boxes.empty());
+}
+
+// Cancel pressed while the page is drawn: the job is aborted, nothing
+// reaches the queue, and there is nothing to report.
+TEST(PrintLoop, CancelAbortsTheJob) {
+    CPrintTestApp& app = App();
+    SetSomeShapes();
+    app.m_boxes.clear();
+    CRecordingView::s_whilePrinting = [] {
+        if (HWND dlg = PrintingDialog())
+            PostMessageA(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+    };
+    std::vector<std::string> before = PdfFiles();
+    app.Command(ID_FILE_PRINT_DIRECT);
+    CRecordingView::s_whilePrinting = nullptr;
+    EXPECT_EQ(CRecordingView::s_pages.size() > 0, true);
+    EXPECT_TRUE(NewPdfFiles(before, 0, 6).empty()) << "a cancelled job was sent";
+    EXPECT_TRUE(app.m_boxes.empty()) << app.m_boxes[0];
+    EXPECT_EQ(PrintingDialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(app.Frame()->m_hWnd));
 }

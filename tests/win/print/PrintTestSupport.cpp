@@ -19,6 +19,7 @@ UINT CRecordingView::s_maxPage = 0;
 UINT CRecordingView::s_fromPage = 0;
 UINT CRecordingView::s_toPage = 0;
 std::vector<CPrintedPage> CRecordingView::s_pages;
+std::function<void()> CRecordingView::s_whilePrinting;
 
 BOOL CRecordingView::OnPreparePrinting(CPrintInfo* pInfo) {
     if (s_maxPage) pInfo->SetMaxPage(s_maxPage);
@@ -43,6 +44,7 @@ void CRecordingView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     page.origin = pts[0];
     page.corner = pts[1];
     s_pages.push_back(page);
+    if (s_whilePrinting) s_whilePrinting();
     CKorvexView::OnPrint(pDC, pInfo);
 }
 

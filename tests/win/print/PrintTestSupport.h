@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     static UINT s_maxPage;
     static UINT s_fromPage, s_toPage;
     static std::vector<CPrintedPage> s_pages;
+    // Runs inside OnPrint, while the job is being sent, when set.
+    static std::function<void()> s_whilePrinting;
 };
 
 class CPrintTestApp : public CWinApp {
