@@ -185,8 +185,8 @@ void CPreviewView::RestoreFrameParts() {
     // A floating bar's window is shown again without being activated, and
     // the system may leave it where it was hidden: under the frame.
     for (CControlBar* bar : m_hiddenBars)
-        if (bar->m_hWnd && bar->m_pMiniFrame)
-            ::SetWindowPos(bar->m_pMiniFrame->m_hWnd, HWND_TOP, 0, 0, 0, 0,
+        if (bar->m_hWnd && bar->GetMiniFrame())
+            ::SetWindowPos(bar->GetMiniFrame()->m_hWnd, HWND_TOP, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_hiddenBars.clear();
 }
