@@ -15,7 +15,7 @@ from test_print import (ID_PREVIEW_CLOSE, ID_PREVIEW_NEXT, ID_PREVIEW_NUMPAGE, I
                         ID_PREVIEW_PRINT, ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, PREVIEW_BAR, STATUS_BAR,
                         controls, open_document, open_preview, preview_state, sheets, wait_gone)
 
-TOOLBAR = 0xE800
+TOOLBAR = e2e.AFX_IDW_TOOLBAR
 IDNO = 7
 # The buttons in tab order, and the letter each is pressed with.
 BUTTON_ORDER = [ID_PREVIEW_PRINT, ID_PREVIEW_NEXT, ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE, ID_PREVIEW_ZOOMIN,
@@ -188,7 +188,7 @@ def test_floating_toolbar_comes_back_above_the_frame(s):
                               what="the floating toolbar")[0]
     # Over the frame, so that the frame would hide it if it came back below.
     r = floating.rect()
-    view = main.child(0xE900).rect
+    view = main.child(e2e.AFX_IDW_PANE_FIRST).rect
     drag_from = (r.left + 30, r.top + 6)
     s._xdotool("mousemove", "--sync", str(drag_from[0]), str(drag_from[1]))
     s._xdotool("mousedown", "1")

@@ -15,7 +15,7 @@ from test_print import print_dialog
 
 WS_DISABLED = 0x08000000
 IDCANCEL = 2
-DOCNAME, PRINTERNAME, PAGENUM = 0xE010, 0xE011, 0xE013
+DOCNAME, PRINTERNAME, PAGENUM = e2e.AFX_IDC_PRINT_DOCNAME, e2e.AFX_IDC_PRINT_PRINTERNAME, e2e.AFX_IDC_PRINT_PAGENUM
 POINTS = 5000000  # some seconds to send: time to press Cancel
 
 
@@ -39,7 +39,7 @@ def disabled(window):
 
 def test_cancel_aborts_the_job_and_the_end_sends_it(s):
     path = os.path.join(s.workdir, "big.kvx")
-    imp.write_kvx(path, big_shapes())
+    e2e.write_kvx(path, big_shapes())
     app = s.start(args=[e2e.wine_path(path)])
     main = s.find_window("big.kvx - korvex", timeout=120)
     before = s.pdfs()
@@ -73,7 +73,7 @@ def test_cancel_aborts_the_job_and_the_end_sends_it(s):
 
 def test_print_switch_shows_the_dialog(s):
     path = os.path.join(s.workdir, "big.kvx")
-    imp.write_kvx(path, big_shapes())
+    e2e.write_kvx(path, big_shapes())
     before = s.pdfs()
     app = s.start(args=["/p", e2e.wine_path(path)])
 
