@@ -1,7 +1,7 @@
 # The front door. Everything here calls scripts/ and CMake; see README.md.
 #   make run [DOC=file.kvx] [SHOT=path.png]   build and start korvex.exe under Wine
 #   make test                                  build the trees, run every test (fuzzers briefly)
-#   make build | bench | fuzz [FUZZ_SECONDS=n] | screenshots | clean
+#   make build | bench | fuzz [FUZZ_SECONDS=n] [FUZZ_JOBS=n] | screenshots | clean
 
 BUILD      ?= build
 HOST_BUILD ?= build-host
@@ -11,6 +11,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DOC        ?=
 SHOT       ?= $(BUILD)/screenshot-main.png
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS  ?= 1
 
 .PHONY: all deps build build-win build-host build-fuzz build-bench run test bench fuzz screenshots clean
 
@@ -55,7 +56,7 @@ bench: build-win build-bench
 	scripts/run-bench $(BENCH_BUILD) $(BUILD)
 
 fuzz: build-fuzz
-	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The README's pictures, from the program as built.
 screenshots: build-win

@@ -16,6 +16,9 @@
 //
 // On a double-byte code page the comma search walks characters, so the
 // second byte of a double-byte character is never taken for a comma.
+//
+// Where the processor has SSE2, the usual point lines are read 32 bytes at a
+// time; the result is the same either way.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,9 @@ public:
     // double-byte character; nullptr (or all zero) for a single-byte code
     // page. The table must outlive the parser.
     explicit CShapeTextParser(const uint8_t* leadByteTable);
+    // bUseSse2 false keeps to the byte-by-byte reading, also where the
+    // processor has SSE2 (the one-argument form asks the processor).
+    CShapeTextParser(const uint8_t* leadByteTable, bool bUseSse2);
 
     // Parses text[0, length) into shapes, replacing what shapes held.
     // text[length] must be NUL: the parser relies on it to end the text.
@@ -39,4 +45,5 @@ public:
 private:
     const uint8_t* m_leadByteTable;
     bool m_bFastPointLines;   // digits, signs, blanks, commas and CR are single bytes
+    bool m_bUseSse2;
 };

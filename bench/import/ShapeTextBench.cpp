@@ -1,12 +1,21 @@
-// Throughput of the shape text parser on a generated file of 5,000,000
-// points in 100 sections with CR LF line ends, next to two figures measured
-// on the same buffer in the same run: counting its lines with memchr (the
-// limit: no parser can beat finding the line ends) and a naive parse
-// (strchr, strrchr and atoi per line). Both parses run twice: storing their
-// points in fresh memory, as an import does (the system maps in and clears
-// every page on first touch, which costs about as much as the parse), and in
-// memory recycled from the previous run (the parse's own work). Then the
-// peak memory of a whole import of the same text from a file.
+// Throughput and memory of the shape text parser, on two generated files of
+// 5,000,000 points in 100 sections with CR LF line ends:
+//   - a recorded pen walk: x and y a random walk of steps -4..4 inside
+//     900 x 600, z a random walk of 9- and 10-digit values (the figures that
+//     carry the goals);
+//   - short numbers: the point's index, a 5-digit y and a 3-digit z.
+// Beside each parse, two figures measured on the same bytes in the same run:
+// one vectorised count of the line ends over the whole text (the limit: no
+// parser can beat finding the line ends) and a naive parse (strchr, strrchr
+// and atoi per line). Both parses run twice: storing their points in fresh
+// memory, as an import does (the system maps in and clears every page on
+// first touch), and in memory recycled from the previous run (the parse's
+// own work). Then the memory of a whole import of the walk from a file.
+//
+// Goals for the walk: the parse at >= 25% of the line-end count and >= 5x
+// the naive parse, and <= 16 bytes of memory per point beyond the file's
+// text (the point's own size in the 32-bit program). The exit status is 1
+// when a goal is missed or a count is wrong.
 //
 // Usage: bench_import [points] [sections] [scratch file]
 #include <algorithm>
@@ -20,9 +29,14 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/core/CException.h"
 #include "import/CShapeTextParser.h"
 #include "import/ImportShapeText.h"
+
 
 // ---- heap accounting: every allocation of the program goes through here ----
 // With recycling on, freed large blocks are kept and handed out again for
@@ -112,15 +126,61 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sections of a plotted curve, as a data logger would write them.
-std::string GenerateText(long points, int sections) {
+const double kGoalShareOfLimit = 0.25;
+const double kGoalTimesNaive = 5.0;
+const double kGoalBytesPerPoint = 16.0;
+
+// A small, fast generator, so that making 80 MB of text takes little time.
+struct Random {
+    uint64_t state;
+    uint32_t Next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    }
+    int Step(int range) { return static_cast<int>(Next() % (2 * range + 1)) - range; }
+};
+
+int Reflected(int value, int low, int high) {
+    if (value < low) return 2 * low - value;
+    if (value > high) return 2 * high - value;
+    return value;
+}
+
+long PointsOfSection(long points, int sections, int s) {
+    return points / sections + (s < points % sections ? 1 : 0);
+}
+
+// A recorded pen: x, y wander inside 900 x 600, z is a 9- or 10-digit
+// reading that drifts.
+std::string GenerateWalkText(long points, int sections) {
+    std::string text;
+    text.reserve(static_cast<size_t>(points) * 22 + 32 * sections);
+    Random random{20261222};
+    int x = 450, y = 300;
+    long long z = 999000000;
+    char line[64];
+    for (int s = 0; s < sections; ++s) {
+        text += "[trace " + std::to_string(s + 1) + "]\r\n";
+        for (long i = PointsOfSection(points, sections, s); i > 0; --i) {
+            x = Reflected(x + random.Step(4), 0, 899);
+            y = Reflected(y + random.Step(4), 0, 599);
+            z = std::min(std::max(z + random.Step(1 << 20), 100000000ll), 2147483647ll);
+            int n = std::snprintf(line, sizeof line, "%d,%d,%lld\r\n", x, y, z);
+            text.append(line, static_cast<size_t>(n));
+        }
+    }
+    return text;
+}
+
+// Short numbers: the index, a 5-digit y and a 3-digit z.
+std::string GenerateShortText(long points, int sections) {
     std::string text;
     text.reserve(static_cast<size_t>(points) * 20 + 32 * sections);
     uint32_t seed = 12345;
     char line[64];
     for (int s = 0; s < sections; ++s) {
         text += "[section " + std::to_string(s + 1) + "]\r\n";
-        long count = points / sections + (s < points % sections ? 1 : 0);
+        long count = PointsOfSection(points, sections, s);
         for (long i = 0; i < count; ++i) {
             seed = seed * 1103515245u + 12345u;
             int y = static_cast<int>((seed >> 8) % 40001) - 20000;
@@ -131,12 +191,31 @@ std::string GenerateText(long points, int sections) {
     return text;
 }
 
-size_t CountLinesWithMemchr(const char* text, size_t length) {
-    size_t lines = 0;
-    const char* end = text + length;
-    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-        ++lines;
-    return lines;
+// One pass over the bytes, 16 at a time: each block's LFs are added to byte
+// counters that are summed before they can overflow.
+size_t CountLineEnds(const char* text, size_t length) {
+    size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (length - i >= 64) {
+        size_t rounds = std::min<size_t>((length - i) / 64, 255);
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        for (size_t r = 0; r < rounds; ++r, i += 64) {
+            const __m128i* p = reinterpret_cast<const __m128i*>(text + i);
+            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(_mm_loadu_si128(p), lf));
+            b = _mm_sub_epi8(b, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), lf));
+            c = _mm_sub_epi8(c, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), lf));
+            d = _mm_sub_epi8(d, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), lf));
+        }
+        __m128i sums = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)),
+                                     _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i < length; ++i) count += text[i] == '\n';
+    return count;
 }
 
 // The obvious way: cut each line with a NUL, then strchr, strrchr and atoi.
@@ -177,11 +256,6 @@ long CountPoints(const CShapeArray& shapes) {
     return points;
 }
 
-struct Figures {
-    double naive = 1e30, parse = 1e30;   // best times, seconds
-    long naivePoints = 0, parsedPoints = 0;
-};
-
 double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -193,14 +267,122 @@ double BestTime(int runs, F&& run) {
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, Seconds(start));
     }
     return best;
 }
 
-void Report(const char* what, double seconds, size_t bytes, long points, double limit) {
-    std::printf("%-28s %9.1f MB/s %8.2f Mpoints/s %8.1f%% of memchr\n", what, bytes / seconds / 1e6,
-                points / seconds / 1e6, 100.0 * (bytes / seconds) / limit);
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+struct Parses {
+    double naive = 1e30, parse = 1e30;   // best times, seconds
+    long naivePoints = 0, parsedPoints = 0;
+};
+
+// The naive parse and the parser, best of runs, in fresh or recycled memory.
+Parses TimeParses(const std::string& text, bool recycle, int runs) {
+    std::vector<char> naiveCopy(text.size() + 1);
+    CShapeTextParser parser(nullptr);
+    Parses f;
+    g_recycle = recycle;
+    for (int i = 0; i < runs + recycle; ++i) {   // a warm run first fills the pool
+        std::memcpy(naiveCopy.data(), text.c_str(), text.size() + 1);
+        CShapeArray shapes;
+        auto start = Clock::now();
+        f.naivePoints = NaiveParse(naiveCopy.data(), shapes);
+        f.naive = std::min(f.naive, Seconds(start));
+    }
+    for (int i = 0; i < runs + recycle; ++i) {
+        CShapeArray shapes;
+        auto start = Clock::now();
+        parser.Parse(text.c_str(), text.size(), shapes);
+        f.parse = std::min(f.parse, Seconds(start));
+        f.parsedPoints = CountPoints(shapes);
+    }
+    g_recycle = false;
+    FreeRecycled();
+    return f;
+}
+
+void Report(const char* what, double seconds, size_t bytes, long points, double limitSeconds) {
+    std::printf("  %-26s %8.1f MB/s %7.2f Mpoints/s %6.1f%% of the line-end count\n", what,
+                bytes / seconds / 1e6, points / seconds / 1e6, 100.0 * limitSeconds / seconds);
+}
+
+// Times one text; returns false when a goal that applies to it is missed or
+// a count is wrong.
+bool MeasureText(const char* title, const std::string& text, long points, bool withGoals, int runs) {
+    std::printf("%s: %ld points, %.1f MB, %.1f bytes a line\n", title, points, text.size() / 1e6,
+                static_cast<double>(text.size()) / points);
+    size_t lineEnds = 0;
+    double limit = BestTime(runs, [&] { lineEnds = CountLineEnds(text.c_str(), text.size()); });
+    Report("line-end count (limit)", limit, text.size(), static_cast<long>(lineEnds), limit);
+    bool ok = true;
+    for (bool recycle : {false, true}) {
+        Parses f = TimeParses(text, recycle, runs);
+        const char* memory = recycle ? "recycled memory" : "fresh memory";
+        std::printf(" points stored in %s\n", memory);
+        Report("naive parse", f.naive, text.size(), f.naivePoints, limit);
+        Report("parser", f.parse, text.size(), f.parsedPoints, limit);
+        double share = limit / f.parse, times = f.naive / f.parse;
+        if (withGoals) {
+            std::printf("  parser, %s: %.1f%% of the line-end count (goal >= %.0f%%: %s), "
+                        "%.1fx naive (goal >= %.0fx: %s)\n",
+                        memory, 100.0 * share, 100.0 * kGoalShareOfLimit, Verdict(share >= kGoalShareOfLimit),
+                        times, kGoalTimesNaive, Verdict(times >= kGoalTimesNaive));
+            ok = ok && share >= kGoalShareOfLimit && times >= kGoalTimesNaive;
+        } else {
+            std::printf("  parser, %s: %.1f%% of the line-end count, %.1fx naive\n", memory, 100.0 * share,
+                        times);
+        }
+        if (f.parsedPoints != points || f.naivePoints != points) {
+            std::printf("error: expected %ld points, parser %ld, naive %ld\n", points, f.parsedPoints,
+                        f.naivePoints);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Imports text from a file as the program does: the peak of the heap beyond
+// the file's own buffer, and what the shapes keep, per point.
+bool MeasureImportMemory(std::string text, long points, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::printf("error: cannot write %s\n", path.c_str());
+        return false;
+    }
+    size_t fileSize = text.size();
+    std::string().swap(text);
+    size_t before = g_liveBytes;
+    g_peakBytes.store(before);
+    long importedPoints = 0;
+    size_t kept = 0;
+    try {
+        CShapeArray shapes;
+        ImportShapeText(path.c_str(), shapes);
+        importedPoints = CountPoints(shapes);
+        kept = g_liveBytes - before;
+    } catch (const CException&) {
+        std::printf("error: import of %s failed\n", path.c_str());
+    }
+    std::remove(path.c_str());
+    if (importedPoints != points) {
+        std::printf("error: the import gave %ld points of %ld\n", importedPoints, points);
+        return false;
+    }
+    size_t peak = g_peakBytes - before;
+    double peakPerPoint = (static_cast<double>(peak) - fileSize) / importedPoints;
+    double keptPerPoint = static_cast<double>(kept) / importedPoints;
+    // The goal is the 32-bit program's point, a 64-bit build's point where
+    // that is larger, and 1% on top for the shapes' own records and names.
+    double point = std::max(kGoalBytesPerPoint, static_cast<double>(sizeof(CPoint3D)));
+    bool met = peakPerPoint <= point * 1.01;
+    std::printf("import memory: peak %.1f MB = file %.1f MB + %.2f bytes/point (goal <= %.0f, +1%% for "
+                "shapes and names: %s); the shapes keep %.2f bytes/point; a point is %d bytes in this build\n",
+                peak / 1e6, fileSize / 1e6, peakPerPoint, point, Verdict(met), keptPerPoint,
+                static_cast<int>(sizeof(CPoint3D)));
+    return met;
 }
 
 }  // namespace
@@ -215,79 +397,13 @@ int main(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
     std::printf("warning: built with sanitizers or without optimisation: the figures mean little\n");
 #endif
-    std::string text = GenerateText(points, sections);
-    std::printf("text: %ld points in %d sections, CR LF, %.1f MB, %d-byte points\n", points, sections,
-                text.size() / 1e6, static_cast<int>(sizeof(CPoint3D)));
-
-    size_t lines = 0;
-    double memchrTime = BestTime(runs, [&] { lines = CountLinesWithMemchr(text.c_str(), text.size()); });
-    double limit = text.size() / memchrTime;
-
-    std::vector<char> naiveCopy(text.size() + 1);
-    CShapeTextParser parser(nullptr);
-    Figures cold, warm;
-    for (bool recycle : {false, true}) {
-        g_recycle = recycle;
-        Figures& f = recycle ? warm : cold;
-        for (int i = 0; i < runs + recycle; ++i) {   // a warm run first fills the pool
-            std::memcpy(naiveCopy.data(), text.c_str(), text.size() + 1);
-            CShapeArray shapes;
-            auto start = Clock::now();
-            f.naivePoints = NaiveParse(naiveCopy.data(), shapes);
-            f.naive = std::min(f.naive, Seconds(start));
-        }
-        for (int i = 0; i < runs + recycle; ++i) {
-            CShapeArray shapes;
-            auto start = Clock::now();
-            parser.Parse(text.c_str(), text.size(), shapes);
-            f.parse = std::min(f.parse, Seconds(start));
-            f.parsedPoints = CountPoints(shapes);
-        }
-        g_recycle = false;
-        FreeRecycled();
-    }
-
-    Report("memchr line count (limit)", memchrTime, text.size(), static_cast<long>(lines), limit);
-    for (const Figures* f : {&cold, &warm}) {
-        const char* memory = f == &cold ? "fresh memory" : "recycled memory";
-        std::printf("-- points stored in %s\n", memory);
-        Report("naive parse", f->naive, text.size(), f->naivePoints, limit);
-        Report("parser", f->parse, text.size(), f->parsedPoints, limit);
-        std::printf("parser, %s: %.1f%% of memchr (goal 30%%), %.1fx naive (goal 5x)\n", memory,
-                    100.0 * memchrTime / f->parse, f->naive / f->parse);
-        if (f->parsedPoints != points || f->naivePoints != points) {
-            std::printf("error: expected %ld points, parser %ld, naive %ld\n", points, f->parsedPoints,
-                        f->naivePoints);
-            return 1;
-        }
-    }
-
-    // Peak memory of a whole import from the file, the text freed first.
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
-        std::printf("error: cannot write %s\n", path.c_str());
-        return 1;
-    }
-    size_t fileSize = text.size();
-    std::string().swap(text);
-    std::vector<char>().swap(naiveCopy);
-    size_t before = g_liveBytes;
-    g_peakBytes.store(before);
-    long importedPoints = 0;
-    try {
-        CShapeArray shapes;
-        ImportShapeText(path.c_str(), shapes);
-        importedPoints = CountPoints(shapes);
-    } catch (const CException&) {
-        std::printf("error: import of %s failed\n", path.c_str());
-    }
-    std::remove(path.c_str());
-    size_t peak = g_peakBytes - before;
-    // The goal, 32 bytes a point, is twice the 16 bytes of a point in the
-    // 32-bit program; a 64-bit build's points are larger.
-    double perPoint = (static_cast<double>(peak) - fileSize) / importedPoints;
-    std::printf("import peak: %.1f MB = file %.1f MB + %.1f bytes/point = %.2f points' storage per point "
-                "(goal: 2, that is 32 bytes with 16-byte points)\n",
-                peak / 1e6, fileSize / 1e6, perPoint, perPoint / sizeof(CPoint3D));
-    return importedPoints == points ? 0 : 1;
+#if !defined(__SSE2__)
+    std::printf("warning: the line-end count runs without SSE2: the limit is low\n");
+#endif
+    std::printf("%ld points in %d sections, CR LF; best of %d runs\n", points, sections, runs);
+    bool ok = MeasureText("short numbers", GenerateShortText(points, sections), points, false, runs);
+    std::string walk = GenerateWalkText(points, sections);
+    ok = MeasureText("pen walk, 9- and 10-digit z", walk, points, true, runs) && ok;
+    ok = MeasureImportMemory(std::move(walk), points, path) && ok;
+    return ok ? 0 : 1;
 }

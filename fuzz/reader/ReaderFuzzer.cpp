@@ -3,7 +3,7 @@
 // saves to bytes that open to the same shapes and save to the same bytes.
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 #include "framework/core/CArchive.h"
 #include "framework/core/CArchiveException.h"
@@ -12,12 +12,15 @@
 
 namespace {
 
-std::vector<uint8_t> Save(CShapeArray& shapes) {
-    CMemFile file;
+void Save(CShapeArray& shapes, CMemFile& file) {
     CArchive ar(&file, CArchive::store);
     shapes.Serialize(ar);
     ar.Close();
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetLength());
+}
+
+bool SameBytes(const CMemFile& a, const CMemFile& b) {
+    return a.GetLength() == b.GetLength() &&
+           (a.GetLength() == 0 || std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetLength())) == 0);
 }
 
 bool Open(const uint8_t* data, size_t size, CShapeArray& shapes) {
@@ -49,10 +52,13 @@ bool SameShapes(const CShapeArray& a, const CShapeArray& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CShapeArray shapes;
     if (!Open(data, size, shapes)) return 0;
-    std::vector<uint8_t> saved = Save(shapes);
+    CMemFile saved;
+    Save(shapes, saved);
     CShapeArray reopened;
-    if (!Open(saved.data(), saved.size(), reopened)) abort();
+    if (!Open(saved.GetData(), static_cast<size_t>(saved.GetLength()), reopened)) abort();
     if (!SameShapes(shapes, reopened)) abort();
-    if (Save(reopened) != saved) abort();
+    CMemFile savedAgain;
+    Save(reopened, savedAgain);
+    if (!SameBytes(savedAgain, saved)) abort();
     return 0;
 }

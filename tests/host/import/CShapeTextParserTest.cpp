@@ -23,10 +23,14 @@ struct TextCase {
     Shapes expected;
 };
 
+// Every case is read both ways: with SSE2 (where the processor has it) and
+// byte by byte.
 void ExpectCases(const std::vector<TextCase>& cases, const uint8_t* leadBytes = nullptr) {
     for (const TextCase& c : cases) {
-        SCOPED_TRACE(std::string(c.title) + ": \"" + Escaped(c.text) + "\"");
-        EXPECT_EQ(ParseText(c.text, leadBytes), c.expected);
+        for (ParsePath path : kParsePaths) {
+            SCOPED_TRACE(std::string(c.title) + " (" + PathName(path) + "): \"" + Escaped(c.text) + "\"");
+            EXPECT_EQ(ParseText(c.text, leadBytes, path), c.expected);
+        }
     }
 }
 
@@ -134,6 +138,62 @@ TEST(ShapeTextPoints, ThirtyTwoBitWrapAround) {
     });
 }
 
+// The SSE2 reading takes a line of up to 31 bytes and its LF, with room
+// around it: 16 bytes of text before it and 32 bytes from its start on. Each
+// line here stands amid such lines, so that both readings see it; the last
+// rows are longer.
+TEST(ShapeTextPoints, FieldsOfUpToSixteenDigitsAmidOtherLines) {
+    struct Row {
+        const char* title;
+        std::string line;
+        P expected;
+    };
+    const Row rows[] = {
+        {"around 2^31", "1,2147483647,2147483648\r\n", {1, INT32_MAX, INT32_MIN}},
+        {"2^31 + 1 first", "2147483649,-2,3\r\n", {-INT32_MAX, -2, 3}},
+        {"around -2^31", "-2147483648,0,-2147483647\r\n", {INT32_MIN, 0, -INT32_MAX}},
+        {"-2^31 - 1", "7,-2147483649,8\n", {7, INT32_MAX, 8}},
+        {"around 2^32", "4294967295,4294967296,9\r\n", {-1, 0, 9}},
+        {"2^32 + 1", "1,2,4294967297\r\n", {1, 2, 1}},
+        {"around -2^32", "-4294967295,-4294967296,0\r\n", {1, 0, 0}},
+        {"-2^32 - 1", "0,0,-4294967297\n", {0, 0, -1}},
+        {"ten nines wrap", "9999999999,-9999999999,5\n", {1410065407, -1410065407, 5}},
+        {"plus sign, ten digits", "+9999999999,+1,+0\r\n", {1410065407, 1, 0}},
+        {"leading zeros to ten digits", "0000000001,-0000000000,7\r\n", {1, 0, 7}},
+        {"nine and ten digits", "450,123456789,1234567890\r\n", {450, 123456789, 1234567890}},
+        {"sixteen digits", "1234567890123456,1,2\r\n", {1015724736, 1, 2}},
+        {"sixteen digits, negative", "0,-9999999999999999,0\n", {0, -1874919423, 0}},
+        {"seventeen digits", "12345678901234567,1,2\r\n", {1567312775, 1, 2}},
+        {"blanks before and after", "  12 ,\t-987654321 , +12\r\n", {12, -987654321, 12}},
+        {"VT, FF and CR as blanks", "\r12,\f\v34,\r-56\r\r\n", {12, 34, -56}},
+        {"trailing blanks after z", "1,2,1234567890   \r\n", {1, 2, 1234567890}},
+        {"trailing text", "1234567890x,5.5,4294967296;\r\n", {1234567890, 5, 0}},
+        {"sign then blank", "- 5,+ 6,- 7\r\n", {0, 0, 0}},
+        {"two signs", "+-1,--2,-+3\r\n", {0, 0, 0}},
+        {"sign inside digits", "1-2,3+4,5-6\r\n", {1, 3, 5}},
+        {"blank inside digits", "1 2,3 4,5 6\r\n", {1, 3, 5}},
+        {"empty y", "1234567890,,3\r\n", {1234567890, 0, 3}},
+        {"signs alone", "-,+,-\r\n", {0, 0, 0}},
+        {"four fields", "1,2,3,4294967295\r\n", {1, 2, -1}},
+        {"three ten-digit fields", "2147483648,4294967297,-4294967295\r\n", {INT32_MIN, 1, 1}},
+        {"blanks past the window", "   1234567890   ,   2   ,   -3   \r\n", {1234567890, 2, -3}},
+    };
+    const std::string before = "[sixteen bytes before]\r\n";
+    const std::string after = "1,2,3\r\n4,5,6\r\n7,8,9\r\n10,11,12\r\n13,14,15\r\n";
+    const std::vector<P> afterPoints = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}};
+    for (const Row& r : rows) {
+        std::string text = before + r.line + after;
+        std::vector<P> points = {r.expected};
+        points.insert(points.end(), afterPoints.begin(), afterPoints.end());
+        for (ParsePath path : kParsePaths) {
+            SCOPED_TRACE(std::string(r.title) + " (" + PathName(path) + "): \"" + Escaped(r.line) + "\"");
+            Shapes parsed = ParseText(text, nullptr, path);
+            EXPECT_EQ(parsed, Shapes({{"sixteen bytes before", points}}));
+            EXPECT_EQ(parsed, ReferenceParse(text, nullptr));
+        }
+    }
+}
+
 TEST(ShapeTextPoints, NulEndsTheText) {
     ExpectCases({
         {"NUL inside a point line", Bytes("1,2,3\r\n4,5\0,6\r\n[x]\r\n"), {{"", {{1, 2, 3}, {4, 0, 5}}}}},
@@ -215,10 +275,49 @@ TEST(ShapeTextReferenceComparison, RandomTextsAgree) {
     std::mt19937 random(20261222);
     for (int i = 0; i < 3000; ++i) {
         std::string text = RandomText(random, random() % 300);
+        for (ParsePath path : kParsePaths) {
+            SCOPED_TRACE(std::string(PathName(path)) + ", text \"" + Escaped(text) + "\"");
+            ASSERT_EQ(ParseText(text, nullptr, path), ReferenceParse(text, nullptr));
+            ASSERT_EQ(ParseText(text, JapaneseLikeLeadBytes(), path),
+                      ReferenceParse(text, JapaneseLikeLeadBytes()));
+        }
+    }
+}
+
+// Point lines of the usual form and near it: fields of 0 to 18 digits
+// (mostly 9 and 10) with blanks, signs, stray bytes and the values around
+// 2^31 and 2^32.
+std::string RandomField(std::mt19937& random) {
+    static const char* const kBlanks[] = {"", "", "", " ", "  ", "\t", "\r", "\v\f"};
+    static const char* const kSigns[] = {"", "", "", "-", "+", "--", "- "};
+    static const char* const kEdges[] = {"2147483647", "2147483648", "4294967295", "4294967296", "4294967297",
+                                         "9999999999", "0000000000", "1000000000"};
+    std::string field = kBlanks[random() % 8];
+    field += kSigns[random() % 7];
+    if (random() % 4 == 0) {
+        field += kEdges[random() % 8];
+    } else {
+        int digits = random() % 3 ? 9 + static_cast<int>(random() % 2) : static_cast<int>(random() % 19);
+        for (int d = 0; d < digits; ++d) field += static_cast<char>('0' + random() % 10);
+    }
+    field += kBlanks[random() % 8];
+    if (random() % 16 == 0) field += "x.;"[random() % 3];
+    return field;
+}
+
+TEST(ShapeTextReferenceComparison, NumberFieldsAgreeBothWays) {
+    std::mt19937 random(31);
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "[numbers " + std::to_string(i) + "]\r\n";
+        for (int line = 0; line < 40; ++line) {
+            int fields = random() % 8 ? 3 : 1 + static_cast<int>(random() % 5);
+            for (int f = 0; f < fields; ++f) text += (f ? "," : "") + RandomField(random);
+            text += random() % 3 ? "\r\n" : "\n";
+        }
         SCOPED_TRACE("text \"" + Escaped(text) + "\"");
-        ASSERT_EQ(ParseText(text), ReferenceParse(text, nullptr));
-        ASSERT_EQ(ParseText(text, JapaneseLikeLeadBytes()),
-                  ReferenceParse(text, JapaneseLikeLeadBytes()));
+        Shapes expected = ReferenceParse(text, nullptr);
+        ASSERT_EQ(ParseText(text, nullptr, ParsePath::kSse2), expected);
+        ASSERT_EQ(ParseText(text, nullptr, ParsePath::kScalar), expected);
     }
 }
 
@@ -234,7 +333,7 @@ TEST(ShapeTextReferenceComparison, LargeSectionsAgree) {
             text += std::to_string(i) + "," + std::to_string(static_cast<int32_t>(random())) + "," +
                     std::to_string(i % 360) + "\r\n";
     }
-    EXPECT_EQ(ParseText(text), ReferenceParse(text, nullptr));
+    for (ParsePath path : kParsePaths) EXPECT_EQ(ParseText(text, nullptr, path), ReferenceParse(text, nullptr));
 }
 
 TEST(ShapeTextParser, ReplacesWhatTheArrayHeld) {

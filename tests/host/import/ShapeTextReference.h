@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/CShapeArray.h"
@@ -25,9 +26,13 @@ struct ReferenceShape {
 
 namespace shape_text_reference {
 
-inline int32_t ReadNumber(const std::string& field) {
+inline bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline int32_t ReadNumber(std::string_view field) {
     size_t i = 0;
-    while (i < field.size() && std::string(" \t\n\v\f\r").find(field[i]) != std::string::npos) ++i;
+    while (i < field.size() && IsSpace(field[i])) ++i;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     uint32_t value = 0;
@@ -36,31 +41,29 @@ inline int32_t ReadNumber(const std::string& field) {
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-// Index of each character's first byte in line (lead bytes take the next byte).
-inline std::vector<size_t> CharacterStarts(const std::string& line, const uint8_t* leadBytes) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < line.size(); ++i) {
-        starts.push_back(i);
-        if (leadBytes && leadBytes[static_cast<uint8_t>(line[i])] && i + 1 < line.size()) ++i;
-    }
-    return starts;
+// The index of the character after the one that starts at i (a lead byte
+// takes the next byte with it).
+inline size_t NextCharacter(std::string_view line, size_t i, const uint8_t* leadBytes) {
+    bool lead = leadBytes && leadBytes[static_cast<uint8_t>(line[i])] && i + 1 < line.size();
+    return i + (lead ? 2 : 1);
 }
 
-inline bool EndsWithCharacter(const std::string& s, char c, const uint8_t* leadBytes) {
+inline bool EndsWithCharacter(std::string_view s, char c, const uint8_t* leadBytes) {
     if (s.empty() || s.back() != c) return false;
-    std::vector<size_t> starts = CharacterStarts(s, leadBytes);
-    return starts.back() == s.size() - 1;
+    size_t last = 0;
+    for (size_t i = 0; i < s.size(); i = NextCharacter(s, i, leadBytes)) last = i;
+    return last == s.size() - 1;
 }
 
 }  // namespace shape_text_reference
 
-inline std::vector<ReferenceShape> ReferenceParse(std::string text, const uint8_t* leadBytes) {
+inline std::vector<ReferenceShape> ReferenceParse(std::string_view text, const uint8_t* leadBytes) {
     using namespace shape_text_reference;
     text = text.substr(0, text.find('\0'));
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     for (size_t start = 0; start <= text.size();) {
         size_t lf = text.find('\n', start);
-        if (lf == std::string::npos) lf = text.size();
+        if (lf == std::string_view::npos) lf = text.size();
         if (lf > start) lines.push_back(text.substr(start, lf - start));
         start = lf + 1;
     }
@@ -68,20 +71,20 @@ inline std::vector<ReferenceShape> ReferenceParse(std::string text, const uint8_
     std::vector<ReferenceShape> shapes;
     ReferenceShape scratch;
     bool headerSeen = false;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         if (line[0] == '[') {
             if (headerSeen) {
                 shapes.push_back(scratch);
                 scratch.points.clear();
             }
             headerSeen = true;
-            std::string name = line.substr(1);
-            if (EndsWithCharacter(name, '\r', leadBytes)) name.pop_back();
-            if (EndsWithCharacter(name, ']', leadBytes)) name.pop_back();
-            scratch.name = name;
+            std::string_view name = line.substr(1);
+            if (EndsWithCharacter(name, '\r', leadBytes)) name.remove_suffix(1);
+            if (EndsWithCharacter(name, ']', leadBytes)) name.remove_suffix(1);
+            scratch.name = std::string(name);
         } else if (line.size() >= 2) {
             long first = -1, last = -1;
-            for (size_t i : CharacterStarts(line, leadBytes)) {
+            for (size_t i = 0; i < line.size(); i = NextCharacter(line, i, leadBytes)) {
                 if (line[i] != ',') continue;
                 if (first < 0) first = static_cast<long>(i);
                 last = static_cast<long>(i);
@@ -112,4 +115,20 @@ inline std::vector<ReferenceShape> ToReference(const CShapeArray& shapes) {
         result.push_back(r);
     }
     return result;
+}
+
+// True when shapes hold exactly what the reference reading gave.
+inline bool SameAsReference(const CShapeArray& shapes, const std::vector<ReferenceShape>& reference) {
+    if (static_cast<size_t>(shapes.GetSize()) != reference.size()) return false;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        const CShape& shape = shapes.ElementAt(static_cast<int>(i));
+        const ReferenceShape& r = reference[i];
+        if (shape.m_visible != r.visible || static_cast<size_t>(shape.GetSize()) != r.points.size()) return false;
+        if (std::string_view(shape.m_name.GetString(), shape.m_name.GetLength()) != r.name) return false;
+        for (size_t k = 0; k < r.points.size(); ++k) {
+            const CPoint3D& p = shape.ElementAt(static_cast<int>(k));
+            if (p.x != r.points[k].x || p.y != r.points[k].y || p.z != r.points[k].z) return false;
+        }
+    }
+    return true;
 }

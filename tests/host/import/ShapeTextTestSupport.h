@@ -11,13 +11,22 @@
 #include "import/CShapeTextParser.h"
 #include "tests/host/import/ShapeTextReference.h"
 
-inline std::vector<ReferenceShape> ParseText(const std::string& text,
-                                             const uint8_t* leadBytes = nullptr) {
+// The parser's two ways of reading point lines.
+enum class ParsePath { kSse2, kScalar };
+const ParsePath kParsePaths[] = {ParsePath::kSse2, ParsePath::kScalar};
+
+inline const char* PathName(ParsePath path) { return path == ParsePath::kSse2 ? "SSE2" : "scalar"; }
+
+// kSse2 is the processor's choice: the scalar reading where it has no SSE2.
+inline std::vector<ReferenceShape> ParseText(const std::string& text, const uint8_t* leadBytes = nullptr,
+                                             ParsePath path = ParsePath::kSse2) {
     std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
     text.copy(buffer.get(), text.size());
     buffer[text.size()] = '\0';
     CShapeArray shapes;
-    CShapeTextParser(leadBytes).Parse(buffer.get(), text.size(), shapes);
+    CShapeTextParser parser = path == ParsePath::kScalar ? CShapeTextParser(leadBytes, false)
+                                                         : CShapeTextParser(leadBytes);
+    parser.Parse(buffer.get(), text.size(), shapes);
     return ToReference(shapes);
 }
 

@@ -1,0 +1,11 @@
+#include "fuzz/import/ShapeTextCheck.h"
+
+#include <string_view>
+
+#include "tests/host/import/ShapeTextTestSupport.h"
+
+const uint8_t* DoubleByteLeadBytes() { return JapaneseLikeLeadBytes(); }
+
+bool ReadsAsReference(const CShapeArray& shapes, const char* text, size_t size, const uint8_t* leadBytes) {
+    return SameAsReference(shapes, ReferenceParse(std::string_view(text, size), leadBytes));
+}
