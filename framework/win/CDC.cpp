@@ -1,7 +1,7 @@
 #include "framework/win/CDC.h"
 
-#include <climits>
-#include <new>
+#include <cstddef>
+#include <utility>
 
 #include "framework/win/CWnd.h"
 
@@ -53,14 +53,29 @@ bool HasOnePixelSolidPen(HDC hDC, int mapMode) {
 
 }  // namespace
 
+static_assert(sizeof(LinePoint) == sizeof(POINT) &&
+                  offsetof(POINT, y) == offsetof(LinePoint, y),
+              "runs are handed to PolylineTo as they are");
+
 CDC::~CDC() {
     Flush();
     if (m_bOwned) DeleteDC();
 }
 
-HDC CDC::GetSafeHdc() const {
+CDC::CDC(CDC&& other) noexcept { *this = std::move(other); }
+
+CDC& CDC::operator=(CDC&& other) noexcept {
+    if (this == &other) return *this;
     Settle();
-    return m_hDC;
+    if (m_bOwned) DeleteDC();
+    other.Settle();
+    m_hDC = std::exchange(other.m_hDC, nullptr);
+    m_hAttribDC = std::exchange(other.m_hAttribDC, nullptr);
+    m_bPrinting = std::exchange(other.m_bPrinting, FALSE);
+    m_bOwned = std::exchange(other.m_bOwned, FALSE);
+    m_batcher = std::move(other.m_batcher);
+    m_lines = Lines::unchecked;
+    return *this;
 }
 
 BOOL CDC::Attach(HDC hDC) {
@@ -102,7 +117,8 @@ BOOL CDC::CreateDC(const char* driver, const char* device, const char* output,
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {
     if (m_hDC) return FALSE;
-    return AttachOwned(::CreateCompatibleDC(pDC ? pDC->GetSafeHdc() : nullptr));
+    if (pDC) pDC->Flush();
+    return AttachOwned(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
 }
 
 // ---- lines ------------------------------------------------------------------
@@ -118,25 +134,23 @@ void CDC::ChooseLineDrawing() {
         return;
     POINT pos;
     if (!::GetCurrentPositionEx(m_hDC, &pos)) return;
-    if (!m_run) m_run.reset(new (std::nothrow) POINT[kRunCapacity]);
-    if (!m_run) return;
-    m_pos = m_dcPos = pos;
-    m_count = 0;
-    m_lastStep = {0, 0};
-    m_cull = {LONG_MIN, LONG_MIN, LONG_MAX, LONG_MAX};
-    m_joinRuns = false;
+    LineBox cull = LineBatcher::kNoCull;
+    bool joinRuns = false;
     // Only where a logical unit is a pixel does the clip box say exactly
     // which pixels a segment may touch.
-    RECT clip;
     if (mapMode == MM_TEXT && ::GetGraphicsMode(m_hDC) == GM_COMPATIBLE &&
         ::GetLayout(m_hDC) == 0) {
-        m_joinRuns = true;
+        joinRuns = true;
+        RECT clip;
         int kind = ::GetClipBox(m_hDC, &clip);
         if (kind == NULLREGION)
-            m_cull = {0, 0, 0, 0};
+            cull = {0, 0, 0, 0};
         else if (kind != ERROR)
-            m_cull = clip;
+            cull = {clip.left, clip.top, clip.right, clip.bottom};
     }
+    if (!m_batcher.Begin({pos.x, pos.y}, cull, joinRuns)) return;
+    m_gdiSink.m_hDC = m_hDC;
+    m_sink = &m_gdiSink;
     m_lines = Lines::collected;
 }
 
@@ -146,44 +160,29 @@ POINT CDC::MoveToDirect(int x, int y) {
     return old;
 }
 
-bool CDC::SameDirectionLong(POINT a, POINT b) {
-    int64_t cross = int64_t(a.x) * b.y - int64_t(a.y) * b.x;
-    int64_t dot = int64_t(a.x) * b.x + int64_t(a.y) * b.y;
-    return cross == 0 && dot > 0;
+void CDC::GdiSink::MoveTo(LinePoint to) {
+    ::MoveToEx(m_hDC, to.x, to.y, nullptr);
 }
 
-void CDC::StartRun(POINT from) {
-    if (m_count) DrawRun();
-    if (m_dcPos.x != from.x || m_dcPos.y != from.y) {
-        ::MoveToEx(m_hDC, from.x, from.y, nullptr);
-        m_dcPos = from;
-    }
-    m_run[m_count++] = m_pos;
-    m_lastStep = {m_pos.x - from.x, m_pos.y - from.y};
+void CDC::GdiSink::PolylineTo(const LinePoint* points, int count) {
+    ::PolylineTo(m_hDC, reinterpret_cast<const POINT*>(points),
+                 static_cast<DWORD>(count));
 }
 
-void CDC::DrawRun() const {
-    ::PolylineTo(m_hDC, m_run.get(), static_cast<DWORD>(m_count));
-    m_dcPos = m_run[m_count - 1];
-    m_count = 0;
+void CDC::Flush() {
+    if (m_lines == Lines::collected) m_batcher.Flush(*m_sink);
 }
 
-void CDC::Flush() const {
-    if (m_lines != Lines::collected) return;
-    if (m_count) DrawRun();
-    if (m_dcPos.x != m_pos.x || m_dcPos.y != m_pos.y) {
-        ::MoveToEx(m_hDC, m_pos.x, m_pos.y, nullptr);
-        m_dcPos = m_pos;
-    }
-}
-
-void CDC::Settle() const {
+void CDC::Settle() {
     Flush();
     m_lines = Lines::unchecked;
 }
 
 POINT CDC::GetCurrentPosition() const {
-    if (m_lines == Lines::collected) return m_pos;
+    if (m_lines == Lines::collected) {
+        LinePoint pos = m_batcher.Position();
+        return {pos.x, pos.y};
+    }
     POINT p = {0, 0};
     ::GetCurrentPositionEx(m_hDC, &p);
     return p;
@@ -325,7 +324,8 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
                  DWORD rop) {
     Settle();
-    HDC src = pSrc ? pSrc->GetSafeHdc() : nullptr;
+    if (pSrc) pSrc->Flush();
+    HDC src = pSrc ? pSrc->m_hDC : nullptr;
     return ::BitBlt(m_hDC, x, y, w, h, src, xSrc, ySrc, rop);
 }
 
@@ -375,13 +375,4 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {
 CPaintDC::~CPaintDC() {
     Detach();
     ::EndPaint(m_hWnd, &m_ps);
-}
-
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-    Attach(::GetDC(m_hWnd));
-}
-
-CClientDC::~CClientDC() {
-    HDC hDC = Detach();
-    if (hDC) ::ReleaseDC(m_hWnd, hDC);
 }
