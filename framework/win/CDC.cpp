@@ -59,20 +59,19 @@ static_assert(sizeof(LinePoint) == sizeof(POINT) &&
 
 CDC::~CDC() {
     Flush();
-    if (m_bOwned) DeleteDC();
+    // m_owned deletes a DC this object made or was given.
 }
 
 CDC::CDC(CDC&& other) noexcept { *this = std::move(other); }
 
 CDC& CDC::operator=(CDC&& other) noexcept {
     if (this == &other) return *this;
-    Settle();
-    if (m_bOwned) DeleteDC();
+    DeleteDC();
     other.Settle();
     m_hDC = std::exchange(other.m_hDC, nullptr);
     m_hAttribDC = std::exchange(other.m_hAttribDC, nullptr);
     m_bPrinting = std::exchange(other.m_bPrinting, FALSE);
-    m_bOwned = std::exchange(other.m_bOwned, FALSE);
+    m_owned = std::move(other.m_owned);
     m_batcher = std::move(other.m_batcher);
     m_lines = Lines::unchecked;
     return *this;
@@ -81,32 +80,30 @@ CDC& CDC::operator=(CDC&& other) noexcept {
 BOOL CDC::Attach(HDC hDC) {
     if (!hDC || m_hDC) return FALSE;
     m_hDC = m_hAttribDC = hDC;
-    m_bOwned = FALSE;
     m_lines = Lines::unchecked;
     return TRUE;
 }
 
 BOOL CDC::AttachOwned(HDC hDC) {
     if (!Attach(hDC)) return FALSE;
-    m_bOwned = TRUE;
+    m_owned.Reset(hDC);
     return TRUE;
 }
 
 HDC CDC::Detach() {
     Settle();
-    HDC hDC = m_hDC;
-    m_hDC = m_hAttribDC = nullptr;
-    m_bOwned = FALSE;
-    return hDC;
+    m_owned.Detach();
+    m_lines = Lines::unchecked;
+    m_hAttribDC = nullptr;
+    return std::exchange(m_hDC, nullptr);
 }
 
 BOOL CDC::DeleteDC() {
     if (!m_hDC) return FALSE;
     Settle();
-    BOOL ok = m_bOwned ? ::DeleteDC(m_hDC) : TRUE;
+    m_owned.Reset();
     m_hDC = m_hAttribDC = nullptr;
-    m_bOwned = FALSE;
-    return ok;
+    return TRUE;
 }
 
 BOOL CDC::CreateDC(const char* driver, const char* device, const char* output,

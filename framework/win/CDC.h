@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "framework/logic/LineBatcher.h"
+#include "framework/win/HandleOwners.h"
 
 class CWnd;
 
@@ -114,7 +115,6 @@ public:
     int AbortDoc();
 
 protected:
-    BOOL m_bOwned = FALSE;
     // Draws what is collected and forgets the line-drawing choice: the next
     // call of MoveTo or LineTo looks at the DC again.
     void Settle();
@@ -133,6 +133,8 @@ private:
     };
 
     Lines m_lines = Lines::unchecked;
+    // The DC when this object deletes it (CreateDC, CreateCompatibleDC).
+    OwnedDC m_owned;
     LineBatcher m_batcher;
     GdiSink m_gdiSink;
     // Where the runs go while lines are collected.
