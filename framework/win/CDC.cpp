@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "framework/win/CLineCalibration.h"
 #include "framework/win/CWnd.h"
 
 namespace {
@@ -51,6 +52,19 @@ bool HasOnePixelSolidPen(HDC hDC, int mapMode) {
     }
 }
 
+// The colour of the DC's pen if it is a solid cosmetic pen one pixel wide
+// in a plain RGB colour (MM_TEXT assumed).
+bool SolidCosmeticPenColor(HDC hDC, COLORREF* color) {
+    HGDIOBJ pen = ::GetCurrentObject(hDC, OBJ_PEN);
+    if (::GetObjectType(pen) != OBJ_PEN) return false;
+    LOGPEN lp = {};
+    if (!::GetObjectA(pen, sizeof lp, &lp)) return false;
+    if (lp.lopnStyle != PS_SOLID || lp.lopnWidth.x > 1 || (lp.lopnColor >> 24))
+        return false;
+    *color = lp.lopnColor;
+    return true;
+}
+
 }  // namespace
 
 static_assert(sizeof(LinePoint) == sizeof(POINT) &&
@@ -73,6 +87,9 @@ CDC& CDC::operator=(CDC&& other) noexcept {
     m_bPrinting = std::exchange(other.m_bPrinting, FALSE);
     m_owned = std::move(other.m_owned);
     m_batcher = std::move(other.m_batcher);
+    m_rasterSink = other.m_rasterSink;
+    other.m_rasterSink.m_bits = nullptr;
+    m_sink = &m_gdiSink;
     m_lines = Lines::unchecked;
     return *this;
 }
@@ -135,6 +152,7 @@ void CDC::ChooseLineDrawing() {
     bool joinRuns = false;
     // Only where a logical unit is a pixel does the clip box say exactly
     // which pixels a segment may touch.
+    bool raster = false;
     if (mapMode == MM_TEXT && ::GetGraphicsMode(m_hDC) == GM_COMPATIBLE &&
         ::GetLayout(m_hDC) == 0) {
         joinRuns = true;
@@ -144,10 +162,16 @@ void CDC::ChooseLineDrawing() {
             cull = {0, 0, 0, 0};
         else if (kind != ERROR)
             cull = {clip.left, clip.top, clip.right, clip.bottom};
+        raster = kind == SIMPLEREGION && ChooseRaster(mapMode, clip);
     }
     if (!m_batcher.Begin({pos.x, pos.y}, cull, joinRuns)) return;
     m_gdiSink.m_hDC = m_hDC;
     m_sink = &m_gdiSink;
+    if (raster) {
+        ::GdiFlush();  // what GDI drew before is in the bits
+        m_rasterSink.m_pos = {pos.x, pos.y};
+        m_sink = &m_rasterSink;
+    }
     m_lines = Lines::collected;
 }
 
@@ -167,7 +191,58 @@ void CDC::GdiSink::PolylineTo(const LinePoint* points, int count) {
 }
 
 void CDC::Flush() {
-    if (m_lines == Lines::collected) m_batcher.Flush(*m_sink);
+    if (m_lines != Lines::collected) return;
+    m_batcher.Flush(*m_sink);
+    if (IsRasterising()) {
+        LinePoint pos = m_batcher.Position();
+        ::MoveToEx(m_hDC, pos.x, pos.y, nullptr);
+    }
+}
+
+void CDC::SetRasterTarget(uint32_t* bits, int stride, const RECT& area) {
+    Settle();
+    m_rasterSink.m_bits = bits;
+    m_rasterSink.m_stride = stride;
+    m_rasterSink.m_area = area;
+}
+
+bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
+    RasterSink& r = m_rasterSink;
+    if (!r.m_bits || mapMode != MM_TEXT || ::GetROP2(m_hDC) != R2_COPYPEN)
+        return false;
+    COLORREF color;
+    if (!SolidCosmeticPenColor(m_hDC, &color)) return false;
+    POINT windowOrg, viewportOrg;
+    if (!::GetWindowOrgEx(m_hDC, &windowOrg) ||
+        !::GetViewportOrgEx(m_hDC, &viewportOrg))
+        return false;
+    if (!CLineCalibration::IsWalkerTrusted()) return false;
+    r.m_hDC = m_hDC;
+    r.m_offset = {viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
+    RECT device = {clip.left + r.m_offset.x, clip.top + r.m_offset.y,
+                   clip.right + r.m_offset.x, clip.bottom + r.m_offset.y};
+    uint32_t pixel = (uint32_t(GetRValue(color)) << 16) |
+                     (uint32_t(GetGValue(color)) << 8) | GetBValue(color);
+    r.m_raster = LineRaster(
+        r.m_bits, r.m_stride,
+        {r.m_area.left, r.m_area.top, r.m_area.right, r.m_area.bottom},
+        {device.left, device.top, device.right, device.bottom}, pixel);
+    return true;
+}
+
+void CDC::RasterSink::PolylineTo(const LinePoint* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        LinePoint to = points[i];
+        int64_t ax = int64_t(m_pos.x) + m_offset.x, ay = int64_t(m_pos.y) + m_offset.y;
+        int64_t bx = int64_t(to.x) + m_offset.x, by = int64_t(to.y) + m_offset.y;
+        LinePoint a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
+        bool fits = ax == a.x && ay == a.y && bx == b.x && by == b.y;
+        if (!fits || !m_raster.Segment(a, b)) {
+            ::MoveToEx(m_hDC, m_pos.x, m_pos.y, nullptr);
+            ::LineTo(m_hDC, to.x, to.y);
+        }
+        m_pos = to;
+    }
 }
 
 void CDC::Settle() {

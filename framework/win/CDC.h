@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "framework/logic/LineBatcher.h"
+#include "framework/logic/LineRaster.h"
 #include "framework/win/HandleOwners.h"
 
 class CWnd;
@@ -66,6 +67,15 @@ public:
     POINT GetCurrentPosition() const;
     // Draws what is collected and sets the current position.
     void Flush();
+    // Lets the lines be drawn by the framework's own walker straight into
+    // the 32-bit top-down DIB section selected into this DC: device pixel
+    // (x, y) is bits[(y - area.top) * stride + (x - area.left)]. Only where
+    // that gives GDI's pixels: the walker passed its calibration, a solid
+    // cosmetic pen one pixel wide, R2_COPYPEN, MM_TEXT without a world
+    // transform, a clip region that is one rectangle. Else GDI draws.
+    void SetRasterTarget(uint32_t* bits, int stride, const RECT& area);
+    // Whether the lines collected now are drawn by the walker.
+    bool IsRasterising() const { return m_sink == &m_rasterSink; }
 
     // Device and coordinates.
     int GetDeviceCaps(int nIndex) const;
@@ -132,11 +142,31 @@ private:
         void PolylineTo(const LinePoint* points, int count) override;
     };
 
+    // The collected runs, drawn by the walker; a segment with an end out of
+    // its range goes to GDI.
+    class RasterSink : public LineSink {
+    public:
+        HDC m_hDC = nullptr;
+        uint32_t* m_bits = nullptr;
+        int m_stride = 0;
+        RECT m_area = {0, 0, 0, 0};
+        LineRaster m_raster{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+        LinePoint m_pos = {0, 0};
+        // Device minus logical coordinates.
+        LinePoint m_offset = {0, 0};
+        void MoveTo(LinePoint to) override { m_pos = to; }
+        void PolylineTo(const LinePoint* points, int count) override;
+    };
+    // Whether the walker may draw the lines of m_hDC as it is now, and with
+    // which pen colour; fills in m_rasterSink.
+    bool ChooseRaster(int mapMode, const RECT& clip);
+
     Lines m_lines = Lines::unchecked;
     // The DC when this object deletes it (CreateDC, CreateCompatibleDC).
     OwnedDC m_owned;
     LineBatcher m_batcher;
     GdiSink m_gdiSink;
+    RasterSink m_rasterSink;
     // Where the runs go while lines are collected.
     LineSink* m_sink = &m_gdiSink;
 };

@@ -2,7 +2,7 @@
 // possible, for the line units' tests: the pixels of the half-open segment
 // from a to b are, for each step i = 0 .. n-1 along the major axis (n the
 // larger of |dx| and |dy|), the ideal point a + i/n (b - a) with its other
-// coordinate rounded to the nearest pixel, halfway to the greater one.
+// coordinate rounded to the nearest pixel, halfway to the smaller one.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,12 @@ inline void ReferenceLine(LinePoint a, LinePoint b,
     for (int64_t i = 0; i < n; ++i) {
         if (adx > ady) {
             int64_t x = a.x + (dx < 0 ? -i : i);
-            // y = a.y + i * dy / n, rounded half up: floor((2 a.y n + 2 i dy + n) / 2n)
-            plot(x, ReferenceFloorDiv(2 * a.y * n + 2 * i * dy + n, 2 * n));
+            // y = a.y + i dy / n rounded half down: ceil(y - 1/2), which is
+            // floor((2 a.y n + 2 i dy + n - 1) / 2n)
+            plot(x, ReferenceFloorDiv(2 * a.y * n + 2 * i * dy + n - 1, 2 * n));
         } else {
             int64_t y = a.y + (dy < 0 ? -i : i);
-            plot(ReferenceFloorDiv(2 * a.x * n + 2 * i * dx + n, 2 * n), y);
+            plot(ReferenceFloorDiv(2 * a.x * n + 2 * i * dx + n - 1, 2 * n), y);
         }
     }
 }
