@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/win/CLineCalibration.h"
+#include "framework/win/CPaintPacer.h"
 #include "framework/win/CWnd.h"
 
 namespace {
@@ -90,6 +91,7 @@ CDC& CDC::operator=(CDC&& other) noexcept {
     m_rasterSink = other.m_rasterSink;
     other.m_rasterSink.m_bits = nullptr;
     m_sink = &m_gdiSink;
+    m_pacer = std::exchange(other.m_pacer, nullptr);
     m_lines = Lines::unchecked;
     return *this;
 }
@@ -197,6 +199,11 @@ void CDC::Flush() {
         LinePoint pos = m_batcher.Position();
         ::MoveToEx(m_hDC, pos.x, pos.y, nullptr);
     }
+}
+
+void CDC::Pace() {
+    m_untilPace = kCallsPerPace;
+    if (m_pacer) m_pacer->Tick();
 }
 
 void CDC::SetRasterTarget(uint32_t* bits, int stride, const RECT& area) {

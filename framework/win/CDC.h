@@ -19,6 +19,7 @@
 #include "framework/logic/LineRaster.h"
 #include "framework/win/HandleOwners.h"
 
+class CPaintPacer;
 class CWnd;
 
 class CDC {
@@ -53,12 +54,14 @@ public:
 
     // Lines.
     POINT MoveTo(int x, int y) {
+        if (--m_untilPace == 0) Pace();
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return MoveToDirect(x, y);
         LinePoint old = m_batcher.MoveTo({x, y});
         return {old.x, old.y};
     }
     BOOL LineTo(int x, int y) {
+        if (--m_untilPace == 0) Pace();
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return ::LineTo(m_hDC, x, y);
         m_batcher.LineTo({x, y}, *m_sink);
@@ -76,6 +79,9 @@ public:
     void SetRasterTarget(uint32_t* bits, int stride, const RECT& area);
     // Whether the lines collected now are drawn by the walker.
     bool IsRasterising() const { return m_sink == &m_rasterSink; }
+    // Every few thousand MoveTo and LineTo calls pacer->Tick() runs (and
+    // may throw CPaintPacer::Cancelled out of them); nullptr: never.
+    void SetPacer(CPaintPacer* pacer) { m_pacer = pacer; }
 
     // Device and coordinates.
     int GetDeviceCaps(int nIndex) const;
@@ -132,7 +138,9 @@ protected:
 private:
     enum class Lines : uint8_t { unchecked, direct, collected };
 
+    static constexpr int kCallsPerPace = 16384;
     void ChooseLineDrawing();
+    void Pace();
     POINT MoveToDirect(int x, int y);
     // The collected runs, drawn by GDI.
     class GdiSink : public LineSink {
@@ -162,6 +170,8 @@ private:
     bool ChooseRaster(int mapMode, const RECT& clip);
 
     Lines m_lines = Lines::unchecked;
+    int m_untilPace = kCallsPerPace;
+    CPaintPacer* m_pacer = nullptr;
     // The DC when this object deletes it (CreateDC, CreateCompatibleDC).
     OwnedDC m_owned;
     LineBatcher m_batcher;
