@@ -36,7 +36,51 @@ LineRaster::LineRaster(uint32_t* pixels, int stride, const LineBox& area,
     m_clip.bottom = std::min(m_clip.bottom, area.bottom);
 }
 
-bool LineRaster::Segment(LinePoint a, LinePoint b) {
+void LineRaster::DrawInside(LinePoint a, LinePoint b) {
+    int32_t dx = b.x - a.x, dy = b.y - a.y;
+    int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    bool majorIsX = adx > ady;
+    int32_t n = majorIsX ? adx : ady, m = majorIsX ? ady : adx;
+    if (n == 0) return;
+    int32_t sMinor = (majorIsX ? dy : dx) < 0 ? -1 : 1;
+    // As in Segment: the minor offset of step i is floor((2im + n - bias) / 2n).
+    int32_t bias = (m_ties == Ties::toGreater) == (sMinor < 0) ? 1 : 0;
+    intptr_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -intptr_t(m_stride) : m_stride;
+    intptr_t majorStep = majorIsX ? xStep : yStep, minorStep = majorIsX ? yStep : xStep;
+    uint32_t* p = m_pixels + intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left);
+    const uint32_t value = m_value;
+    const int32_t add = 2 * m, wrap = 2 * n;
+    int32_t r = n - bias;
+    if (n > kShortSteps) {  // a long line: its minor steps follow a pattern
+        for (int32_t k = n;;) {
+            *p = value;
+            if (--k == 0) break;
+            r += add;
+            if (r >= wrap) {
+                r -= wrap;
+                p += minorStep;
+            }
+            p += majorStep;
+        }
+        return;
+    }
+    // Without branches: in a drawing of short random steps the minor step
+    // is as good as unpredictable.
+    for (int32_t k = n;;) {
+        *p = value;
+        if (--k == 0) break;
+        r += add;
+        intptr_t carry = -intptr_t(r >= wrap);
+        r -= wrap & int32_t(carry);
+        p += majorStep + (minorStep & carry);
+    }
+}
+
+bool LineRaster::SegmentClipped(LinePoint a, LinePoint b) {
+    // Wholly beyond one edge of the clip box: nothing to draw.
+    if ((a.x < m_clip.left && b.x < m_clip.left) || (a.x >= m_clip.right && b.x >= m_clip.right) ||
+        (a.y < m_clip.top && b.y < m_clip.top) || (a.y >= m_clip.bottom && b.y >= m_clip.bottom))
+        return true;
     if (!InRange(a) || !InRange(b)) return false;
     int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
     if (dx == 0 && dy == 0) return true;
@@ -52,10 +96,6 @@ bool LineRaster::Segment(LinePoint a, LinePoint b) {
     bool down = w.sMinor < 0;
     w.bias = (m_ties == Ties::toGreater) == down ? 1 : 0;
     w.start = a;
-    if (Inside(a) && Inside(b)) {
-        Draw(w, 0, w.n);
-        return true;
-    }
     if (m_clip.left >= m_clip.right || m_clip.top >= m_clip.bottom) return true;
     // The steps whose major coordinate lies in the clip box.
     int64_t lo = w.majorIsX ? m_clip.left : m_clip.top;

@@ -35,7 +35,13 @@ public:
 
     // Draws the segment from a to b; false (nothing drawn) when a coordinate
     // is out of range.
-    bool Segment(LinePoint a, LinePoint b);
+    bool Segment(LinePoint a, LinePoint b) {
+        if (Inside(a) && Inside(b)) {
+            DrawInside(a, b);
+            return true;
+        }
+        return SegmentClipped(a, b);
+    }
 
     static bool InRange(LinePoint p) {
         return p.x >= -kMaxCoordinate && p.x <= kMaxCoordinate &&
@@ -43,7 +49,11 @@ public:
     }
 
 private:
+    static constexpr int32_t kShortSteps = 24;
     struct Walk;
+    // Both ends in the clip box: every step is drawn, in 32-bit arithmetic.
+    void DrawInside(LinePoint a, LinePoint b);
+    bool SegmentClipped(LinePoint a, LinePoint b);
     void Draw(const Walk& walk, int64_t first, int64_t end);
     bool Inside(LinePoint p) const {
         return p.x >= m_clip.left && p.x < m_clip.right && p.y >= m_clip.top &&

@@ -88,8 +88,8 @@ CDC& CDC::operator=(CDC&& other) noexcept {
     m_bPrinting = std::exchange(other.m_bPrinting, FALSE);
     m_owned = std::move(other.m_owned);
     m_batcher = std::move(other.m_batcher);
-    m_rasterSink = other.m_rasterSink;
-    other.m_rasterSink.m_bits = nullptr;
+    m_walk = other.m_walk;
+    other.m_walk.m_bits = nullptr;
     m_sink = &m_gdiSink;
     m_pacer = std::exchange(other.m_pacer, nullptr);
     m_lines = Lines::unchecked;
@@ -166,14 +166,15 @@ void CDC::ChooseLineDrawing() {
             cull = {clip.left, clip.top, clip.right, clip.bottom};
         raster = kind == SIMPLEREGION && ChooseRaster(mapMode, clip);
     }
+    if (raster) {
+        ::GdiFlush();  // what GDI drew before is in the bits
+        m_walk.m_pos = {pos.x, pos.y};
+        m_lines = Lines::walked;
+        return;
+    }
     if (!m_batcher.Begin({pos.x, pos.y}, cull, joinRuns)) return;
     m_gdiSink.m_hDC = m_hDC;
     m_sink = &m_gdiSink;
-    if (raster) {
-        ::GdiFlush();  // what GDI drew before is in the bits
-        m_rasterSink.m_pos = {pos.x, pos.y};
-        m_sink = &m_rasterSink;
-    }
     m_lines = Lines::collected;
 }
 
@@ -193,12 +194,9 @@ void CDC::GdiSink::PolylineTo(const LinePoint* points, int count) {
 }
 
 void CDC::Flush() {
-    if (m_lines != Lines::collected) return;
-    m_batcher.Flush(*m_sink);
-    if (IsRasterising()) {
-        LinePoint pos = m_batcher.Position();
-        ::MoveToEx(m_hDC, pos.x, pos.y, nullptr);
-    }
+    if (m_lines == Lines::collected) m_batcher.Flush(*m_sink);
+    if (m_lines == Lines::walked)
+        ::MoveToEx(m_hDC, m_walk.m_pos.x, m_walk.m_pos.y, nullptr);
 }
 
 void CDC::Pace() {
@@ -208,13 +206,13 @@ void CDC::Pace() {
 
 void CDC::SetRasterTarget(uint32_t* bits, int stride, const RECT& area) {
     Settle();
-    m_rasterSink.m_bits = bits;
-    m_rasterSink.m_stride = stride;
-    m_rasterSink.m_area = area;
+    m_walk.m_bits = bits;
+    m_walk.m_stride = stride;
+    m_walk.m_area = area;
 }
 
 bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
-    RasterSink& r = m_rasterSink;
+    Walk& r = m_walk;
     if (!r.m_bits || mapMode != MM_TEXT || ::GetROP2(m_hDC) != R2_COPYPEN)
         return false;
     COLORREF color;
@@ -224,8 +222,8 @@ bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
         !::GetViewportOrgEx(m_hDC, &viewportOrg))
         return false;
     if (!CLineCalibration::IsWalkerTrusted()) return false;
-    r.m_hDC = m_hDC;
     r.m_offset = {viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
+    r.m_shifted = r.m_offset.x != 0 || r.m_offset.y != 0;
     RECT device = {clip.left + r.m_offset.x, clip.top + r.m_offset.y,
                    clip.right + r.m_offset.x, clip.bottom + r.m_offset.y};
     uint32_t pixel = (uint32_t(GetRValue(color)) << 16) |
@@ -237,19 +235,15 @@ bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
     return true;
 }
 
-void CDC::RasterSink::PolylineTo(const LinePoint* points, int count) {
-    for (int i = 0; i < count; ++i) {
-        LinePoint to = points[i];
-        int64_t ax = int64_t(m_pos.x) + m_offset.x, ay = int64_t(m_pos.y) + m_offset.y;
-        int64_t bx = int64_t(to.x) + m_offset.x, by = int64_t(to.y) + m_offset.y;
-        LinePoint a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
-        bool fits = ax == a.x && ay == a.y && bx == b.x && by == b.y;
-        if (!fits || !m_raster.Segment(a, b)) {
-            ::MoveToEx(m_hDC, m_pos.x, m_pos.y, nullptr);
-            ::LineTo(m_hDC, to.x, to.y);
-        }
-        m_pos = to;
-    }
+void CDC::WalkedLineTo(LinePoint from, LinePoint to) {
+    const LinePoint off = m_walk.m_offset;
+    int64_t ax = int64_t(from.x) + off.x, ay = int64_t(from.y) + off.y;
+    int64_t bx = int64_t(to.x) + off.x, by = int64_t(to.y) + off.y;
+    LinePoint a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
+    bool fits = ax == a.x && ay == a.y && bx == b.x && by == b.y;
+    if (m_walk.m_shifted && fits && m_walk.m_raster.Segment(a, b)) return;
+    ::MoveToEx(m_hDC, from.x, from.y, nullptr);
+    ::LineTo(m_hDC, to.x, to.y);
 }
 
 void CDC::Settle() {
@@ -258,6 +252,7 @@ void CDC::Settle() {
 }
 
 POINT CDC::GetCurrentPosition() const {
+    if (m_lines == Lines::walked) return {m_walk.m_pos.x, m_walk.m_pos.y};
     if (m_lines == Lines::collected) {
         LinePoint pos = m_batcher.Position();
         return {pos.x, pos.y};

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "framework/logic/LineBatcher.h"
 #include "framework/logic/LineRaster.h"
@@ -55,15 +56,27 @@ public:
     // Lines.
     POINT MoveTo(int x, int y) {
         if (--m_untilPace == 0) Pace();
+        if (m_lines == Lines::walked) {
+            LinePoint old = std::exchange(m_walk.m_pos, LinePoint{x, y});
+            return {old.x, old.y};
+        }
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return MoveToDirect(x, y);
+        if (m_lines == Lines::walked) return MoveTo(x, y);
         LinePoint old = m_batcher.MoveTo({x, y});
         return {old.x, old.y};
     }
     BOOL LineTo(int x, int y) {
         if (--m_untilPace == 0) Pace();
+        if (m_lines == Lines::walked) {
+            LinePoint from = std::exchange(m_walk.m_pos, LinePoint{x, y});
+            if (!m_walk.m_shifted && m_walk.m_raster.Segment(from, {x, y})) return TRUE;
+            WalkedLineTo(from, {x, y});
+            return TRUE;
+        }
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return ::LineTo(m_hDC, x, y);
+        if (m_lines == Lines::walked) return LineTo(x, y);
         m_batcher.LineTo({x, y}, *m_sink);
         return TRUE;
     }
@@ -78,7 +91,7 @@ public:
     // transform, a clip region that is one rectangle. Else GDI draws.
     void SetRasterTarget(uint32_t* bits, int stride, const RECT& area);
     // Whether the lines collected now are drawn by the walker.
-    bool IsRasterising() const { return m_sink == &m_rasterSink; }
+    bool IsRasterising() const { return m_lines == Lines::walked; }
     // Every few thousand MoveTo and LineTo calls pacer->Tick() runs (and
     // may throw CPaintPacer::Cancelled out of them); nullptr: never.
     void SetPacer(CPaintPacer* pacer) { m_pacer = pacer; }
@@ -136,7 +149,7 @@ protected:
     void Settle();
 
 private:
-    enum class Lines : uint8_t { unchecked, direct, collected };
+    enum class Lines : uint8_t { unchecked, direct, collected, walked };
 
     static constexpr int kCallsPerPace = 16384;
     void ChooseLineDrawing();
@@ -150,23 +163,21 @@ private:
         void PolylineTo(const LinePoint* points, int count) override;
     };
 
-    // The collected runs, drawn by the walker; a segment with an end out of
-    // its range goes to GDI.
-    class RasterSink : public LineSink {
-    public:
-        HDC m_hDC = nullptr;
+    // Lines drawn by the walker straight into the DIB section's bits; a
+    // segment with an end out of its range goes to GDI.
+    struct Walk {
         uint32_t* m_bits = nullptr;
         int m_stride = 0;
         RECT m_area = {0, 0, 0, 0};
         LineRaster m_raster{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
         LinePoint m_pos = {0, 0};
-        // Device minus logical coordinates.
+        // Device minus logical coordinates, when not zero.
         LinePoint m_offset = {0, 0};
-        void MoveTo(LinePoint to) override { m_pos = to; }
-        void PolylineTo(const LinePoint* points, int count) override;
+        bool m_shifted = false;
     };
+    void WalkedLineTo(LinePoint from, LinePoint to);
     // Whether the walker may draw the lines of m_hDC as it is now, and with
-    // which pen colour; fills in m_rasterSink.
+    // which pen colour; fills in m_walk.
     bool ChooseRaster(int mapMode, const RECT& clip);
 
     Lines m_lines = Lines::unchecked;
@@ -176,7 +187,7 @@ private:
     OwnedDC m_owned;
     LineBatcher m_batcher;
     GdiSink m_gdiSink;
-    RasterSink m_rasterSink;
+    Walk m_walk;
     // Where the runs go while lines are collected.
     LineSink* m_sink = &m_gdiSink;
 };
