@@ -224,6 +224,7 @@ bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
     if (!CLineCalibration::IsWalkerTrusted()) return false;
     r.m_offset = {viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
     r.m_shifted = r.m_offset.x != 0 || r.m_offset.y != 0;
+    r.m_clip = {clip.left, clip.top, clip.right, clip.bottom};
     RECT device = {clip.left + r.m_offset.x, clip.top + r.m_offset.y,
                    clip.right + r.m_offset.x, clip.bottom + r.m_offset.y};
     uint32_t pixel = (uint32_t(GetRValue(color)) << 16) |

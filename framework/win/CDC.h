@@ -92,6 +92,14 @@ public:
     void SetRasterTarget(uint32_t* bits, int stride, const RECT& area);
     // Whether the lines collected now are drawn by the walker.
     bool IsRasterising() const { return m_lines == Lines::walked; }
+    // While the walker draws the lines in unshifted logical units: the clip
+    // box (left and top inside). A caller may then leave out segments that
+    // can't touch it, as long as it moves to where they would have ended.
+    bool GetWalkedClipBox(LineBox* box) const {
+        if (m_lines != Lines::walked || m_walk.m_shifted) return false;
+        *box = m_walk.m_clip;
+        return true;
+    }
     // Every few thousand MoveTo and LineTo calls pacer->Tick() runs (and
     // may throw CPaintPacer::Cancelled out of them); nullptr: never.
     void SetPacer(CPaintPacer* pacer) { m_pacer = pacer; }
@@ -174,6 +182,8 @@ private:
         // Device minus logical coordinates, when not zero.
         LinePoint m_offset = {0, 0};
         bool m_shifted = false;
+        // The clip box in logical units.
+        LineBox m_clip = {0, 0, 0, 0};
     };
     void WalkedLineTo(LinePoint from, LinePoint to);
     // Whether the walker may draw the lines of m_hDC as it is now, and with

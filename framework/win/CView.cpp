@@ -162,6 +162,7 @@ BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    ++m_nUpdateCount;
     DiscardPaintBuffer();
     Invalidate(TRUE);
 }

@@ -19,6 +19,9 @@ public:
     ~CView() override;
 
     CDocument* GetDocument() const { return m_pDocument; }
+    // How many times OnUpdate ran: what a view caches of its document is
+    // good while this stays.
+    UINT GetUpdateCount() const { return m_nUpdateCount; }
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
@@ -83,6 +86,7 @@ private:
     bool PaintFromBuffer(CPaintDC& dc);
     bool SolidBackground(HBRUSH* brush, COLORREF* color) const;
 
+    UINT m_nUpdateCount = 0;
     bool m_bBufferedPaint = false;
     CViewBuffer m_paintBuffer;
     // While the buffer is being drawn: its pacer (the drawing lets sent

@@ -352,3 +352,41 @@ TEST(ViewPaint, LongDrawingAnswersAndGivesWayToADocumentChange) {
     App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
     PumpMessages();
 }
+
+// A shape that wanders far beyond the window and back: on the screen the
+// chunks that can't be seen are left out, with the same pixels.
+TEST(ViewPaint, ChunksBeyondTheWindowLeaveThePictureAsItIs) {
+    ShowFrame(500, 400);
+    CShape shape;
+    std::vector<POINT> line;
+    uint32_t seed = 9;
+    int x = 60, y = 50;
+    for (int i = 0; i < 6000; ++i) {
+        bool away = (i / 700) % 2 == 1;  // every other stretch far to the right
+        seed = seed * 1664525u + 1013904223u;
+        x += int((seed >> 8) % 9) - 4 + (away ? (x < 20000 ? 40 : 0) : (x > 150 ? -40 : 0));
+        seed = seed * 1664525u + 1013904223u;
+        y = std::min(std::max(y + int((seed >> 8) % 9) - 4, -30), 150);
+        CPoint3D p(x, y, i);
+        shape.Add(p);
+        line.push_back({x, y});
+    }
+    CShapeArray& shapes = App().Doc()->m_shapes;
+    shapes.RemoveAll();
+    shapes.Add(shape);
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    UpdateWindow(App().View()->m_hWnd);
+    PumpMessages();
+    HWND view = App().View()->m_hWnd;
+    CPixelCanvas shot(160, 120), expected(160, 120);
+    shot.CopyFromWindow(view);
+    RECT all = {0, 0, 160, 120};
+    FillRect(expected.Dc(), &all, GetSysColorBrush(COLOR_WINDOW));
+    MoveToEx(expected.Dc(), line[0].x, line[0].y, nullptr);
+    PolylineTo(expected.Dc(), line.data() + 1, DWORD(line.size() - 1));
+    EXPECT_GT(expected.CountNonWhite(), 1000);
+    EXPECT_EQ(shot.Difference(expected), "");
+    SetShapes({});
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    PumpMessages();
+}
