@@ -53,10 +53,10 @@ def write_walk_dat(path, points):
             f.write(b"[walk %d]\r\n" % section)
             lines = []
             for _ in range(per_section):
-                bits = rng.getrandbits(24)
-                x = min(max(x + (bits & 15) % 9 - 4, 0), WALK_W - 1)
-                y = min(max(y + (bits >> 4 & 15) % 9 - 4, 0), WALK_H - 1)
-                z = min(max(z + (bits >> 8) - 32768, 100_000_000), 2_147_483_647)
+                bits = rng.getrandbits(40)
+                x = min(max(x + bits % 9 - 4, 0), WALK_W - 1)
+                y = min(max(y + bits // 9 % 9 - 4, 0), WALK_H - 1)
+                z = min(max(z + (bits >> 16) % 65536 - 32768, 100_000_000), 2_147_483_647)
                 lines.append(b"%d,%d,%d\r\n" % (x, y, z))
                 last = (x, y, z)
                 first = first or last
