@@ -38,7 +38,10 @@ SECTIONS = 100
 WALK_W, WALK_H = 900, 600
 HUGE_BYTES = 1024 ** 3
 HUGE_LINE = b"11\n"            # two characters: a point (a one-character line would be skipped)
-IDLE_ANSWER = 0.003           # a WM_NULL answered faster than this: the program is idle
+# A WM_NULL that waits longer than this came in the middle of work: at idle, cross-process answers
+# under Wine take up to about 9 ms on a busy machine; while the program draws it answers between
+# slices of up to 20 ms.
+IDLE_ANSWER = 0.012
 
 
 def write_walk_dat(path, points):
@@ -152,7 +155,7 @@ class Watcher:
 
 def busy_until(watcher, e2e, t0, what, timeout=600):
     """Waits until the program is idle again after t0: one WM_NULL sent after t0 has come back, and
-    answers have come at idle speed for half a second since. Returns (time the last slow answer came,
+    answers have come at idle speed for a second since. Returns (time the last slow answer came,
     longest wait for an answer)."""
     def settled():
         recs = watcher.after(t0)
@@ -160,7 +163,7 @@ def busy_until(watcher, e2e, t0, what, timeout=600):
             return None
         slow = [r for r in recs if r[1] - r[0] > IDLE_ANSWER]
         end = slow[-1][1] if slow else recs[0][1]
-        return (end, max(r[1] - r[0] for r in recs)) if recs[-1][1] - end > 0.5 else None
+        return (end, max(r[1] - r[0] for r in recs)) if recs[-1][1] - end > 1.0 else None
     return e2e.wait_until(settled, timeout=timeout, interval=0.1, what=what)
 
 

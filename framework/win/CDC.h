@@ -9,6 +9,8 @@
 // before any other operation of this class and when the wrapper is
 // released. Code that draws on the handle directly (m_hDC, GetSafeHdc(), the
 // HDC conversion) calls Flush() first: taking the handle draws nothing.
+// On a bitmap named by SetRasterTarget (a view's picture) the lines are
+// drawn by the framework's own walker, where that gives GDI's pixels.
 #pragma once
 
 #include <windows.h>
