@@ -46,7 +46,9 @@ TEST(ChunkBounds, MissedChunksDrawNothingInTheBox) {
                             << "chunk " << c << " of " << count;
                     });
             }
-            if (count == 5000 && clip.left == -500) EXPECT_GT(missed, 0);
+            if (count == 5000 && clip.left == -500) {
+                EXPECT_GT(missed, 0);
+            }
         }
     }
 }
