@@ -35,6 +35,7 @@
 
 #include "app/CMainFrame.h"
 #include "framework/logic/LineRaster.h"
+#include "framework/win/HandleOwners.h"
 #include "docview/CKorvexDoc.h"
 #include "docview/CKorvexView.h"
 #include "framework/win/CDocManager.h"
@@ -157,19 +158,14 @@ double PaintExposure(HWND view, int runs) {
 double CopyFinishedBitmap(HWND view, int runs) {
     RECT client;
     GetClientRect(view, &client);
-    HDC screen = GetDC(view);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
-    double t = Best(runs, [&] {
-        BitBlt(screen, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    WindowDC screen(view);
+    OwnedDC memory(CreateCompatibleDC(screen.Get()));
+    OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
+    SelectGuard select(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, client.right, client.bottom, screen.Get(), 0, 0, SRCCOPY);
+    return Best(runs, [&] {
+        BitBlt(screen.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
     });
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(view, screen);
-    return t;
 }
 
 // The floor of drawing: the line walker alone, every segment into a bitmap
