@@ -27,6 +27,10 @@ BOOL CKorvexView::PreCreateWindow(CREATESTRUCTA& cs) {
     return CView::PreCreateWindow(cs);
 }
 
+// Each visible shape: a move to its first point, a line to each further
+// one. Where the DC's own walker draws (the screen's picture) a chunk of
+// segments that can't touch the clip box is left out, with a move to where
+// it ends: the same pixels and the same current position.
 void CKorvexView::OnDraw(CDC* pDC) {
     CKorvexDoc* pDoc = GetDocument();
     if (!pDoc || pDoc->m_shapes.GetSize() == 0) return;
@@ -34,14 +38,42 @@ void CKorvexView::OnDraw(CDC* pDC) {
     for (int s = 0; s < shapes.GetSize(); ++s) {
         const CShape& shape = shapes.ElementAt(s);
         if (!shape.m_visible) continue;
-        for (int p = 0; p < shape.GetSize(); ++p) {
-            const CPoint3D& point = shape.ElementAt(p);
-            if (p == 0)
-                pDC->MoveTo(point.x, point.y);
-            else
-                pDC->LineTo(point.x, point.y);
+        if (shape.GetSize() == 0) continue;
+        pDC->MoveTo(shape.ElementAt(0).x, shape.ElementAt(0).y);
+        LineBox clip;
+        const ChunkBounds* bounds = nullptr;
+        if (shape.GetSize() > ChunkBounds::kChunk && pDC->GetWalkedClipBox(&clip))
+            bounds = BoundsOf(s);
+        if (!bounds) {
+            for (int p = 1; p < shape.GetSize(); ++p)
+                pDC->LineTo(shape.ElementAt(p).x, shape.ElementAt(p).y);
+            continue;
+        }
+        for (int c = 0; c < bounds->Chunks(); ++c) {
+            int last = bounds->LastPointOf(c);
+            if (bounds->Misses(c, clip)) {
+                pDC->MoveTo(shape.ElementAt(last).x, shape.ElementAt(last).y);
+                continue;
+            }
+            for (int p = c * ChunkBounds::kChunk + 1; p <= last; ++p)
+                pDC->LineTo(shape.ElementAt(p).x, shape.ElementAt(p).y);
         }
     }
+}
+
+const ChunkBounds* CKorvexView::BoundsOf(int shape) {
+    const CShapeArray& shapes = GetDocument()->m_shapes;
+    if (m_nBoundsUpdate != GetUpdateCount() || m_bounds.size() != size_t(shapes.GetSize())) {
+        m_bounds.assign(size_t(shapes.GetSize()), ChunkBounds());
+        m_nBoundsUpdate = GetUpdateCount();
+    }
+    const CShape& points = shapes.ElementAt(shape);
+    ChunkBounds& bounds = m_bounds[size_t(shape)];
+    if (bounds.Points() != points.GetSize())
+        bounds.Build(points.GetSize(), [&](int i) {
+            return LinePoint{points.ElementAt(i).x, points.ElementAt(i).y};
+        });
+    return &bounds;
 }
 
 BOOL CKorvexView::OnPreparePrinting(CPrintInfo* pInfo) {

@@ -3,22 +3,29 @@ with real keys (inside scripts/test-env; `make bench` runs it there):
 
 1. korvex.exe is linked large-address-aware (without it a 32-bit process has
    2 GB of address space, with it up to 4 GB under a 64-bit system).
-2. A file of 10,000,000 points (100 sections, CR LF) imports: no message box,
-   the drawing appears, and File > Save As writes a document that holds all
-   the points. Figures: the import's time until the program answers again
-   (the first paint included), until the drawing is on screen, a repaint's
-   time, the save's time, the process's peak memory (resident and virtual,
-   from /proc).
+2. Random walks of 5,000,000 and 10,000,000 points (100 sections; x, y steps
+   of -4..4 inside 900 x 600, z a random walk of 9-10 digits, CR LF) import:
+   no message box, the drawing appears, and File > Save As writes a document
+   that holds all the points. Every time is taken from a watcher that sends
+   the program WM_NULL over and over (answer_watch.exe): the import until the
+   program answers again; the first paint until its answers come at idle
+   speed again (while it draws, the program answers between slices of at
+   most 20 ms), with the longest wait for an answer; a repaint (minimised and
+   restored) the same way; the save; the process's peak memory (resident and
+   virtual, from /proc). Beside the 5M import, gnuplot plots the same file
+   `with lines` into a 900 x 600 PNG (gnuplot-nox is installed for this
+   benchmark if it is missing).
 3. A file of 1 GiB of two-digit lines (357,913,941 points, 4.3 GB of points)
    can't be held: "There is not enough memory to complete this operation."
    appears, the program keeps running, the document still holds its
    10,000,000 points (saved again and read back), and a small import
    afterwards works (the memory was given back).
 
-Usage: large_import_bench.py KORVEX_EXE PROBE_EXE E2E_DIR
+Usage: large_import_bench.py KORVEX_EXE PROBE_EXE E2E_DIR ANSWER_WATCH_EXE
 Needs about 1.5 GB of free disk in the temporary folder and 5 GB of memory."""
 
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -26,27 +33,38 @@ import sys
 import time
 
 POINTS = 10_000_000
+GNUPLOT_POINTS = 5_000_000
 SECTIONS = 100
+WALK_W, WALK_H = 900, 600
 HUGE_BYTES = 1024 ** 3
 HUGE_LINE = b"11\n"            # two characters: a point (a one-character line would be skipped)
-SWEEP = 600                    # x runs 10..610 and back: one-pixel segments, cheap to draw
+# A WM_NULL that waits longer than this came in the middle of work: at idle, cross-process answers
+# under Wine take up to about 9 ms on a busy machine; while the program draws it answers between
+# slices of up to 20 ms.
+IDLE_ANSWER = 0.012
 
 
-def section_point(section, i):
-    """The i-th point of a section: a horizontal zig-zag of one-pixel steps, one row per section."""
-    phase = i % (2 * SWEEP)
-    x = 10 + (phase if phase < SWEEP else 2 * SWEEP - phase)
-    return x, 10 + 6 * section, i
-
-
-def write_large_dat(path):
-    per_section = POINTS // SECTIONS
+def write_walk_dat(path, points):
+    """A random walk: x, y steps of -4..4 kept inside WALK_W x WALK_H, z a random walk of 9-10 digits.
+    Returns (file size, first point, last point)."""
+    rng = random.Random(20261222)
+    per_section = points // SECTIONS
+    x, y, z = WALK_W // 2, WALK_H // 2, 1_500_000_000
+    first = last = None
     with open(path, "wb") as f:
         for section in range(SECTIONS):
-            f.write(b"[row %d]\r\n" % section)
-            # The rows repeat with period 2 * SWEEP in x; z (the index) makes every line different.
-            f.write(b"".join(b"%d,%d,%d\r\n" % section_point(section, i) for i in range(per_section)))
-    return os.path.getsize(path)
+            f.write(b"[walk %d]\r\n" % section)
+            lines = []
+            for _ in range(per_section):
+                bits = rng.getrandbits(40)
+                x = min(max(x + bits % 9 - 4, 0), WALK_W - 1)
+                y = min(max(y + bits // 9 % 9 - 4, 0), WALK_H - 1)
+                z = min(max(z + (bits >> 16) % 65536 - 32768, 100_000_000), 2_147_483_647)
+                lines.append(b"%d,%d,%d\r\n" % (x, y, z))
+                last = (x, y, z)
+                first = first or last
+            f.write(b"".join(lines))
+    return os.path.getsize(path), first, last
 
 
 def write_huge_dat(path):
@@ -113,7 +131,79 @@ def large_address_aware(exe):
     return False
 
 
-def main(korvex, probe, e2e_dir):
+class Watcher:
+    """answer_watch.exe asking the program with WM_NULL; its log read back as (sent, answered) pairs."""
+
+    def __init__(self, s, e2e, exe, hwnd):
+        self.log = os.path.join(s.workdir, "answers.txt")
+        self.stop = os.path.join(s.workdir, "answers.stop")
+        self.app = s.start(exe, [hwnd, e2e.wine_path(self.log), e2e.wine_path(self.stop)])
+
+    def records(self):
+        try:
+            with open(self.log) as f:
+                return [tuple(float(v) for v in line.split()) for line in f if len(line.split()) == 2]
+        except OSError:
+            return []
+
+    def after(self, t0):
+        return [r for r in self.records() if r[1] > t0]
+
+    def close(self):
+        open(self.stop, "w").close()
+
+
+def busy_until(watcher, e2e, t0, what, timeout=600):
+    """Waits until the program is idle again after t0: one WM_NULL sent after t0 has come back, and
+    answers have come at idle speed for a second since. Returns (time the last slow answer came,
+    longest wait for an answer)."""
+    def settled():
+        recs = watcher.after(t0)
+        if not recs or recs[-1][0] <= t0:
+            return None
+        slow = [r for r in recs if r[1] - r[0] > IDLE_ANSWER]
+        end = slow[-1][1] if slow else recs[0][1]
+        return (end, max(r[1] - r[0] for r in recs)) if recs[-1][1] - end > 1.0 else None
+    return e2e.wait_until(settled, timeout=timeout, interval=0.1, what=what)
+
+
+def import_walk(s, e2e, imp, main, watcher, path, box_text):
+    """Imports path with real keys; (seconds until the program answered again, seconds until it was idle
+    again after the first paint, longest wait for an answer during that paint)."""
+    dlg = imp.open_import_dialog(s, main)
+    imp.type_file_name(s, dlg, path)
+    t0 = time.time()
+    s.keys("Return")
+    # The import holds the program: the WM_NULL sent during it is answered when it ends.
+    def answered():
+        recs = watcher.after(t0)
+        blocked = [r for r in recs if r[0] > t0 + 0.3]
+        return blocked[0][1] if blocked and not dlg.exists() else None
+    t_import = e2e.wait_until(lambda: box_text() or answered(), timeout=600, interval=0.2,
+                              what="the program to answer after the import")
+    if box_text():
+        return None
+    painted, waited = busy_until(watcher, e2e, t_import, "the first paint to end")
+    return t_import - t0, painted - t0, max([r[1] - r[0] for r in watcher.after(t_import) if r[1] <= painted] or [0])
+
+
+def gnuplot_png(path, out):
+    """Seconds gnuplot takes to plot path's x and y `with lines` into a 900 x 600 PNG."""
+    if not shutil.which("gnuplot"):
+        installer = ["apt-get", "install", "-y", "-q", "gnuplot-nox"]
+        if os.geteuid() != 0:
+            installer = ["sudo", "-n"] + installer
+        subprocess.run(installer, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    if not shutil.which("gnuplot"):
+        return None
+    script = ("set terminal png size %d,%d; set output '%s'; set datafile separator ','; unset key; "
+              "plot '%s' using 1:2 with lines" % (WALK_W, WALK_H, out, path))
+    t0 = time.monotonic()
+    subprocess.run(["gnuplot", "-e", script], check=True, capture_output=True, timeout=900)
+    return time.monotonic() - t0
+
+
+def main(korvex, probe, e2e_dir, watch_exe):
     sys.path.insert(0, e2e_dir)
     os.environ["KORVEX_EXE"], os.environ["KORVEX_PROBE"] = korvex, probe
     import korvex_e2e as e2e
@@ -127,22 +217,26 @@ def main(korvex, probe, e2e_dir):
 
     with e2e.Session() as s:
         free = shutil.disk_usage(s.workdir).free
-        if free < HUGE_BYTES + 600 * 1024 ** 2:
-            print("SKIPPED: %.1f GB free in %s, 1.6 GB needed" % (free / 1024 ** 3, s.workdir))
+        if free < HUGE_BYTES + 900 * 1024 ** 2:
+            print("SKIPPED: %.1f GB free in %s, 1.9 GB needed" % (free / 1024 ** 3, s.workdir))
             return 0
         started = time.monotonic()
+        walk5 = os.path.join(s.workdir, "walk5m.dat")
+        size5, _, _ = write_walk_dat(walk5, GNUPLOT_POINTS)
         large = os.path.join(s.workdir, "large.dat")
-        size = write_large_dat(large)
-        print("generated %s: %d points in %d sections, %.1f MB (%.1f s)"
-              % (os.path.basename(large), POINTS, SECTIONS, size / 1e6, time.monotonic() - started))
+        size, first_point, last_point = write_walk_dat(large, POINTS)
+        print("generated random walks of %d and %d points in %d sections, %.1f and %.1f MB (%.1f s)"
+              % (GNUPLOT_POINTS, POINTS, SECTIONS, size5 / 1e6, size / 1e6, time.monotonic() - started))
 
         app, main = imp.start(s)
         pid = linux_pid_of(app, korvex)
         if not pid:
             print("(no Linux process of korvex.exe found: memory figures left out)")
+        # A frame large enough to show the whole walk.
+        s.keys("alt+space", "x", window=main)
+        e2e.wait_until(lambda: main.rect().width >= 1200, what="the main window to be maximised")
         drawing = imp.Drawing(s, main)
-        # Each row is drawn from x = 10 to 10 + SWEEP inclusive.
-        rows = [imp.Shape("row %d" % k, [(10, 10 + 6 * k), (11 + SWEEP, 10 + 6 * k)]) for k in range(SECTIONS)]
+        watcher = Watcher(s, e2e, watch_exe, main.child(imp.VIEW_ID).hwnd)
 
         def box_text():
             boxes = [w for w in s.windows() if w.title == imp.APP_NAME]
@@ -151,41 +245,68 @@ def main(korvex, probe, e2e_dir):
         def answering():
             return main.text() != ""     # the probe's WM_GETTEXT times out while the program is busy
 
-        # --- 10,000,000 points ---
+        def drawn():
+            return drawing.shot().count(imp.BLACK) > 20000
+
+        # --- 5,000,000 points, beside gnuplot ---
+        figures = import_walk(s, e2e, imp, main, watcher, walk5, box_text)
+        if figures is None:
+            problems.append("the import of %d points showed %r" % (GNUPLOT_POINTS, box_text()))
+            return report(problems)
+        t_plot = gnuplot_png(walk5, os.path.join(s.workdir, "walk5m.png"))
+        print("import of %d points (%.1f MB): answers after %.2f s; first paint done after %.2f s "
+              "(longest wait for an answer during it %.0f ms, goal <= 100 ms: %s)"
+              % (GNUPLOT_POINTS, size5 / 1e6, figures[0], figures[1], figures[2] * 1000,
+                 "met" if figures[2] <= 0.1 else "MISSED"))
+        if t_plot is None:
+            print("gnuplot is not installed and could not be: no comparison")
+        else:
+            ratio = figures[1] / t_plot
+            print("gnuplot plots the same file with lines into a PNG in %.2f s: import plus first paint "
+                  "= %.2f of it (goal <= 0.10: %s)" % (t_plot, ratio, "met" if ratio <= 0.10 else "MISSED"))
+        if not drawn():
+            problems.append("the drawing of the %d-point walk is not on screen" % GNUPLOT_POINTS)
+
+        # --- 10,000,000 points, in an empty document ---
+        s.keys("ctrl+n", window=main)
+        imp.message_box(s)
+        s.keys("n")
+        e2e.wait_until(lambda: main.text().startswith("Untitled"), what="a new document")
         (resident_before,) = memory_mb(pid, "VmRSS") if pid else (0,)
-        dlg = imp.open_import_dialog(s, main)
-        imp.type_file_name(s, dlg, large)
-        t0 = time.monotonic()
-        s.keys("Return")
-        e2e.wait_until(lambda: not dlg.exists() and (answering() or box_text()), timeout=600, interval=0.2,
-                       what="the program to answer after the import")
-        t_answer = time.monotonic() - t0
-        e2e.wait_until(lambda: box_text() or drawing.shows(rows), timeout=600, interval=0.5,
-                       what="the drawing of the large import")
-        t_drawn = time.monotonic() - t0
-        if box_text():
+        figures = import_walk(s, e2e, imp, main, watcher, large, box_text)
+        if figures is None:
             problems.append("the import of %d points showed %r" % (POINTS, box_text()))
+            return report(problems)
         rss, vm = memory_mb(pid, "VmHWM", "VmPeak") if pid else (0, 0)
         grown = (rss - resident_before) * 1024 ** 2
-        print("import of %d points (%.1f MB): answers after %.1f s, drawn after %.1f s; peak memory %.0f MB "
-              "resident (%.0f MB before: the import took the file's size + %.1f bytes per point), %.0f MB virtual"
-              % (POINTS, size / 1e6, t_answer, t_drawn, rss, resident_before, (grown - size) / POINTS, vm))
+        print("import of %d points (%.1f MB): answers after %.2f s; first paint done after %.2f s "
+              "(longest wait for an answer during it %.0f ms, goal <= 100 ms: %s)"
+              % (POINTS, size / 1e6, figures[0], figures[1], figures[2] * 1000,
+                 "met" if figures[2] <= 0.1 else "MISSED"))
+        per_point = (grown - size) / POINTS
+        print("peak memory %.0f MB resident (%.0f MB before: the import took the file's size + %.1f bytes "
+              "per point, goal <= 16: %s), %.0f MB virtual"
+              % (rss, resident_before, per_point, "met" if per_point <= 16 else "MISSED", vm))
+        if not drawn():
+            problems.append("the drawing of the %d-point walk is not on screen" % POINTS)
 
-        # A paint of its own: the window minimized and restored, timed until the program answers.
+        # A paint of its own: the window minimized and restored.
         shown = main.rect()
         s.keys("alt+space", "n", window=main)
         e2e.wait_until(lambda: main.rect().top != shown.top, what="the main window to be minimized")
-        t0 = time.monotonic()
+        t0 = time.time()
         s.keys("alt+space", "r")
-        e2e.wait_until(lambda: main.rect().top == shown.top and answering(), timeout=300, interval=0.2,
-                       what="the program to answer after a repaint")
-        print("a repaint of %d points: the program answers after %.1f s" % (POINTS, time.monotonic() - t0))
+        e2e.wait_until(lambda: main.rect().top == shown.top, timeout=300, interval=0.05,
+                       what="the main window to be restored")
+        painted, waited = busy_until(watcher, e2e, t0, "the repaint to end")
+        print("a repaint of %d points (restored): idle again after %.2f s, longest wait for an answer "
+              "%.0f ms" % (POINTS, painted - t0, waited * 1000))
+        watcher.close()
 
         document = os.path.join(s.workdir, "large.kvx")
         t_save = save_as(s, e2e, imp, main, document)
         summary = kvx_summary(document)
-        expected = (SECTIONS, ["row %d" % k for k in range(SECTIONS)], POINTS, (10, 10, 0),
-                    section_point(SECTIONS - 1, POINTS // SECTIONS - 1))
+        expected = (SECTIONS, ["walk %d" % k for k in range(SECTIONS)], POINTS, first_point, last_point)
         print("saved %s (%.1f MB) in %.1f s: %d shapes, %d points"
               % (os.path.basename(document), os.path.getsize(document) / 1e6, t_save, summary[0], summary[2]))
         if summary != expected:
@@ -265,6 +386,6 @@ def report(problems):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     sys.exit(main(*sys.argv[1:]))

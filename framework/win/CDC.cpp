@@ -1,8 +1,10 @@
 #include "framework/win/CDC.h"
 
-#include <climits>
-#include <new>
+#include <cstddef>
+#include <utility>
 
+#include "framework/win/CLineCalibration.h"
+#include "framework/win/CPaintPacer.h"
 #include "framework/win/CWnd.h"
 
 namespace {
@@ -51,47 +53,76 @@ bool HasOnePixelSolidPen(HDC hDC, int mapMode) {
     }
 }
 
+// The colour of the DC's pen if it is a solid cosmetic pen one pixel wide
+// in a plain RGB colour (MM_TEXT assumed).
+bool SolidCosmeticPenColor(HDC hDC, COLORREF* color) {
+    HGDIOBJ pen = ::GetCurrentObject(hDC, OBJ_PEN);
+    if (::GetObjectType(pen) != OBJ_PEN) return false;
+    LOGPEN lp = {};
+    if (!::GetObjectA(pen, sizeof lp, &lp)) return false;
+    if (lp.lopnStyle != PS_SOLID || lp.lopnWidth.x > 1 || (lp.lopnColor >> 24))
+        return false;
+    *color = lp.lopnColor;
+    return true;
+}
+
 }  // namespace
+
+static_assert(sizeof(LinePoint) == sizeof(POINT) &&
+                  offsetof(POINT, y) == offsetof(LinePoint, y),
+              "runs are handed to PolylineTo as they are");
 
 CDC::~CDC() {
     Flush();
-    if (m_bOwned) DeleteDC();
+    // m_owned deletes a DC this object made or was given.
 }
 
-HDC CDC::GetSafeHdc() const {
-    Settle();
-    return m_hDC;
+CDC::CDC(CDC&& other) noexcept { *this = std::move(other); }
+
+CDC& CDC::operator=(CDC&& other) noexcept {
+    if (this == &other) return *this;
+    DeleteDC();
+    other.Settle();
+    m_hDC = std::exchange(other.m_hDC, nullptr);
+    m_hAttribDC = std::exchange(other.m_hAttribDC, nullptr);
+    m_bPrinting = std::exchange(other.m_bPrinting, FALSE);
+    m_owned = std::move(other.m_owned);
+    m_batcher = std::move(other.m_batcher);
+    m_walk = other.m_walk;
+    other.m_walk.m_bits = nullptr;
+    m_sink = &m_gdiSink;
+    m_pacer = std::exchange(other.m_pacer, nullptr);
+    m_lines = Lines::unchecked;
+    return *this;
 }
 
 BOOL CDC::Attach(HDC hDC) {
     if (!hDC || m_hDC) return FALSE;
     m_hDC = m_hAttribDC = hDC;
-    m_bOwned = FALSE;
     m_lines = Lines::unchecked;
     return TRUE;
 }
 
 BOOL CDC::AttachOwned(HDC hDC) {
     if (!Attach(hDC)) return FALSE;
-    m_bOwned = TRUE;
+    m_owned.Reset(hDC);
     return TRUE;
 }
 
 HDC CDC::Detach() {
     Settle();
-    HDC hDC = m_hDC;
-    m_hDC = m_hAttribDC = nullptr;
-    m_bOwned = FALSE;
-    return hDC;
+    m_owned.Detach();
+    m_lines = Lines::unchecked;
+    m_hAttribDC = nullptr;
+    return std::exchange(m_hDC, nullptr);
 }
 
 BOOL CDC::DeleteDC() {
     if (!m_hDC) return FALSE;
     Settle();
-    BOOL ok = m_bOwned ? ::DeleteDC(m_hDC) : TRUE;
+    m_owned.Reset();
     m_hDC = m_hAttribDC = nullptr;
-    m_bOwned = FALSE;
-    return ok;
+    return TRUE;
 }
 
 BOOL CDC::CreateDC(const char* driver, const char* device, const char* output,
@@ -102,7 +133,8 @@ BOOL CDC::CreateDC(const char* driver, const char* device, const char* output,
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {
     if (m_hDC) return FALSE;
-    return AttachOwned(::CreateCompatibleDC(pDC ? pDC->GetSafeHdc() : nullptr));
+    if (pDC) pDC->Flush();
+    return AttachOwned(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
 }
 
 // ---- lines ------------------------------------------------------------------
@@ -118,25 +150,31 @@ void CDC::ChooseLineDrawing() {
         return;
     POINT pos;
     if (!::GetCurrentPositionEx(m_hDC, &pos)) return;
-    if (!m_run) m_run.reset(new (std::nothrow) POINT[kRunCapacity]);
-    if (!m_run) return;
-    m_pos = m_dcPos = pos;
-    m_count = 0;
-    m_lastStep = {0, 0};
-    m_cull = {LONG_MIN, LONG_MIN, LONG_MAX, LONG_MAX};
-    m_joinRuns = false;
+    LineBox cull = LineBatcher::kNoCull;
+    bool joinRuns = false;
     // Only where a logical unit is a pixel does the clip box say exactly
     // which pixels a segment may touch.
-    RECT clip;
+    bool raster = false;
     if (mapMode == MM_TEXT && ::GetGraphicsMode(m_hDC) == GM_COMPATIBLE &&
         ::GetLayout(m_hDC) == 0) {
-        m_joinRuns = true;
+        joinRuns = true;
+        RECT clip;
         int kind = ::GetClipBox(m_hDC, &clip);
         if (kind == NULLREGION)
-            m_cull = {0, 0, 0, 0};
+            cull = {0, 0, 0, 0};
         else if (kind != ERROR)
-            m_cull = clip;
+            cull = {clip.left, clip.top, clip.right, clip.bottom};
+        raster = kind == SIMPLEREGION && ChooseRaster(mapMode, clip);
     }
+    if (raster) {
+        ::GdiFlush();  // what GDI drew before is in the bits
+        m_walk.m_pos = {pos.x, pos.y};
+        m_lines = Lines::walked;
+        return;
+    }
+    if (!m_batcher.Begin({pos.x, pos.y}, cull, joinRuns)) return;
+    m_gdiSink.m_hDC = m_hDC;
+    m_sink = &m_gdiSink;
     m_lines = Lines::collected;
 }
 
@@ -146,44 +184,80 @@ POINT CDC::MoveToDirect(int x, int y) {
     return old;
 }
 
-bool CDC::SameDirectionLong(POINT a, POINT b) {
-    int64_t cross = int64_t(a.x) * b.y - int64_t(a.y) * b.x;
-    int64_t dot = int64_t(a.x) * b.x + int64_t(a.y) * b.y;
-    return cross == 0 && dot > 0;
+void CDC::GdiSink::MoveTo(LinePoint to) {
+    ::MoveToEx(m_hDC, to.x, to.y, nullptr);
 }
 
-void CDC::StartRun(POINT from) {
-    if (m_count) DrawRun();
-    if (m_dcPos.x != from.x || m_dcPos.y != from.y) {
-        ::MoveToEx(m_hDC, from.x, from.y, nullptr);
-        m_dcPos = from;
-    }
-    m_run[m_count++] = m_pos;
-    m_lastStep = {m_pos.x - from.x, m_pos.y - from.y};
+void CDC::GdiSink::PolylineTo(const LinePoint* points, int count) {
+    ::PolylineTo(m_hDC, reinterpret_cast<const POINT*>(points),
+                 static_cast<DWORD>(count));
 }
 
-void CDC::DrawRun() const {
-    ::PolylineTo(m_hDC, m_run.get(), static_cast<DWORD>(m_count));
-    m_dcPos = m_run[m_count - 1];
-    m_count = 0;
+void CDC::Flush() {
+    if (m_lines == Lines::collected) m_batcher.Flush(*m_sink);
+    if (m_lines == Lines::walked)
+        ::MoveToEx(m_hDC, m_walk.m_pos.x, m_walk.m_pos.y, nullptr);
 }
 
-void CDC::Flush() const {
-    if (m_lines != Lines::collected) return;
-    if (m_count) DrawRun();
-    if (m_dcPos.x != m_pos.x || m_dcPos.y != m_pos.y) {
-        ::MoveToEx(m_hDC, m_pos.x, m_pos.y, nullptr);
-        m_dcPos = m_pos;
-    }
+void CDC::Pace() {
+    m_untilPace = kCallsPerPace;
+    if (m_pacer) m_pacer->Tick();
 }
 
-void CDC::Settle() const {
+void CDC::SetRasterTarget(uint32_t* bits, int stride, const RECT& area) {
+    Settle();
+    m_walk.m_bits = bits;
+    m_walk.m_stride = stride;
+    m_walk.m_area = area;
+}
+
+bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
+    Walk& r = m_walk;
+    if (!r.m_bits || mapMode != MM_TEXT || ::GetROP2(m_hDC) != R2_COPYPEN)
+        return false;
+    COLORREF color;
+    if (!SolidCosmeticPenColor(m_hDC, &color)) return false;
+    POINT windowOrg, viewportOrg;
+    if (!::GetWindowOrgEx(m_hDC, &windowOrg) ||
+        !::GetViewportOrgEx(m_hDC, &viewportOrg))
+        return false;
+    if (!CLineCalibration::IsWalkerTrusted()) return false;
+    r.m_offset = {viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
+    r.m_shifted = r.m_offset.x != 0 || r.m_offset.y != 0;
+    r.m_clip = {clip.left, clip.top, clip.right, clip.bottom};
+    RECT device = {clip.left + r.m_offset.x, clip.top + r.m_offset.y,
+                   clip.right + r.m_offset.x, clip.bottom + r.m_offset.y};
+    uint32_t pixel = (uint32_t(GetRValue(color)) << 16) |
+                     (uint32_t(GetGValue(color)) << 8) | GetBValue(color);
+    r.m_raster = LineRaster(
+        r.m_bits, r.m_stride,
+        {r.m_area.left, r.m_area.top, r.m_area.right, r.m_area.bottom},
+        {device.left, device.top, device.right, device.bottom}, pixel);
+    return true;
+}
+
+void CDC::WalkedLineTo(LinePoint from, LinePoint to) {
+    const LinePoint off = m_walk.m_offset;
+    int64_t ax = int64_t(from.x) + off.x, ay = int64_t(from.y) + off.y;
+    int64_t bx = int64_t(to.x) + off.x, by = int64_t(to.y) + off.y;
+    LinePoint a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
+    bool fits = ax == a.x && ay == a.y && bx == b.x && by == b.y;
+    if (m_walk.m_shifted && fits && m_walk.m_raster.Segment(a, b)) return;
+    ::MoveToEx(m_hDC, from.x, from.y, nullptr);
+    ::LineTo(m_hDC, to.x, to.y);
+}
+
+void CDC::Settle() {
     Flush();
     m_lines = Lines::unchecked;
 }
 
 POINT CDC::GetCurrentPosition() const {
-    if (m_lines == Lines::collected) return m_pos;
+    if (m_lines == Lines::walked) return {m_walk.m_pos.x, m_walk.m_pos.y};
+    if (m_lines == Lines::collected) {
+        LinePoint pos = m_batcher.Position();
+        return {pos.x, pos.y};
+    }
     POINT p = {0, 0};
     ::GetCurrentPositionEx(m_hDC, &p);
     return p;
@@ -325,7 +399,8 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
                  DWORD rop) {
     Settle();
-    HDC src = pSrc ? pSrc->GetSafeHdc() : nullptr;
+    if (pSrc) pSrc->Flush();
+    HDC src = pSrc ? pSrc->m_hDC : nullptr;
     return ::BitBlt(m_hDC, x, y, w, h, src, xSrc, ySrc, rop);
 }
 
@@ -375,13 +450,4 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {
 CPaintDC::~CPaintDC() {
     Detach();
     ::EndPaint(m_hWnd, &m_ps);
-}
-
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-    Attach(::GetDC(m_hWnd));
-}
-
-CClientDC::~CClientDC() {
-    HDC hDC = Detach();
-    if (hDC) ::ReleaseDC(m_hWnd, hDC);
 }

@@ -1,24 +1,28 @@
 // Device contexts: a screen, printer or preview DC, owned once and released
-// when the wrapper goes out of scope.
+// when the wrapper goes out of scope. A CDC can be moved, never copied.
 //
 // Line drawing is cheap: with a one-pixel solid pen and a raster operation
 // that gives the same result when a pixel is painted twice, MoveTo and
-// LineTo only collect points, and runs of LineTo reach the system as one
-// PolylineTo. Left out, since they change no pixel: a segment of no length
-// and, in MM_TEXT (logical units are pixels), a segment wholly on the outer
-// side of one edge of the clip box. In MM_TEXT a segment that goes on in the
-// direction of the one before it is joined to it. What was collected is
-// drawn, and the DC's current position set to exactly where the calls left
-// it, before any other operation of this class and when the wrapper is
-// released. Code that draws on m_hDC directly calls Flush() first (the
-// handle from GetSafeHdc() or the HDC conversion is ready for that).
+// LineTo only collect points (LineBatcher), and runs of LineTo reach the
+// system as one PolylineTo. What was collected is drawn, and the DC's
+// current position set to exactly where the calls left it, by Flush(),
+// before any other operation of this class and when the wrapper is
+// released. Code that draws on the handle directly (m_hDC, GetSafeHdc(), the
+// HDC conversion) calls Flush() first: taking the handle draws nothing.
+// On a bitmap named by SetRasterTarget (a view's picture) the lines are
+// drawn by the framework's own walker, where that gives GDI's pixels.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 
+#include "framework/logic/LineBatcher.h"
+#include "framework/logic/LineRaster.h"
+#include "framework/win/HandleOwners.h"
+
+class CPaintPacer;
 class CWnd;
 
 class CDC {
@@ -31,12 +35,15 @@ public:
 
     CDC() = default;
     virtual ~CDC();
+    CDC(CDC&& other) noexcept;
+    CDC& operator=(CDC&& other) noexcept;
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // The handle for a direct system call: what was collected is drawn first.
-    operator HDC() const { return GetSafeHdc(); }
-    HDC GetSafeHdc() const;
+    // The handle for a direct system call; call Flush() first when lines
+    // were drawn through this object.
+    operator HDC() const { return m_hDC; }
+    HDC GetSafeHdc() const { return m_hDC; }
     BOOL Attach(HDC hDC);
     HDC Detach();
     // Deletes an owned DC (CreateDC, CreateCompatibleDC).
@@ -50,34 +57,54 @@ public:
 
     // Lines.
     POINT MoveTo(int x, int y) {
+        if (--m_untilPace == 0) Pace();
+        if (m_lines == Lines::walked) {
+            LinePoint old = std::exchange(m_walk.m_pos, LinePoint{x, y});
+            return {old.x, old.y};
+        }
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return MoveToDirect(x, y);
-        POINT old = m_pos;
-        m_pos = {x, y};
-        return old;
+        if (m_lines == Lines::walked) return MoveTo(x, y);
+        LinePoint old = m_batcher.MoveTo({x, y});
+        return {old.x, old.y};
     }
     BOOL LineTo(int x, int y) {
-        if (m_lines == Lines::unchecked) ChooseLineDrawing();
-        if (m_lines == Lines::direct) return ::LineTo(m_hDC, x, y);
-        POINT from = m_pos;
-        m_pos = {x, y};
-        if (IsHidden(from, m_pos)) return TRUE;
-        if (m_count && m_count < kRunCapacity &&
-            from.x == m_run[m_count - 1].x && from.y == m_run[m_count - 1].y) {
-            POINT step = {x - from.x, y - from.y};
-            if (m_joinRuns && SameDirection(step, m_lastStep))
-                m_run[m_count - 1] = m_pos;
-            else
-                m_run[m_count++] = m_pos;
-            m_lastStep = step;
+        if (--m_untilPace == 0) Pace();
+        if (m_lines == Lines::walked) {
+            LinePoint from = std::exchange(m_walk.m_pos, LinePoint{x, y});
+            if (!m_walk.m_shifted && m_walk.m_raster.Segment(from, {x, y})) return TRUE;
+            WalkedLineTo(from, {x, y});
             return TRUE;
         }
-        StartRun(from);
+        if (m_lines == Lines::unchecked) ChooseLineDrawing();
+        if (m_lines == Lines::direct) return ::LineTo(m_hDC, x, y);
+        if (m_lines == Lines::walked) return LineTo(x, y);
+        m_batcher.LineTo({x, y}, *m_sink);
         return TRUE;
     }
     POINT GetCurrentPosition() const;
     // Draws what is collected and sets the current position.
-    void Flush() const;
+    void Flush();
+    // Lets the lines be drawn by the framework's own walker straight into
+    // the 32-bit top-down DIB section selected into this DC: device pixel
+    // (x, y) is bits[(y - area.top) * stride + (x - area.left)]. Only where
+    // that gives GDI's pixels: the walker passed its calibration, a solid
+    // cosmetic pen one pixel wide, R2_COPYPEN, MM_TEXT without a world
+    // transform, a clip region that is one rectangle. Else GDI draws.
+    void SetRasterTarget(uint32_t* bits, int stride, const RECT& area);
+    // Whether the lines collected now are drawn by the walker.
+    bool IsRasterising() const { return m_lines == Lines::walked; }
+    // While the walker draws the lines in unshifted logical units: the clip
+    // box (left and top inside). A caller may then leave out segments that
+    // can't touch it, as long as it moves to where they would have ended.
+    bool GetWalkedClipBox(LineBox* box) const {
+        if (m_lines != Lines::walked || m_walk.m_shifted) return false;
+        *box = m_walk.m_clip;
+        return true;
+    }
+    // Every few thousand MoveTo and LineTo calls pacer->Tick() runs (and
+    // may throw CPaintPacer::Cancelled out of them); nullptr: never.
+    void SetPacer(CPaintPacer* pacer) { m_pacer = pacer; }
 
     // Device and coordinates.
     int GetDeviceCaps(int nIndex) const;
@@ -127,55 +154,54 @@ public:
     int AbortDoc();
 
 protected:
-    BOOL m_bOwned = FALSE;
     // Draws what is collected and forgets the line-drawing choice: the next
     // call of MoveTo or LineTo looks at the DC again.
-    void Settle() const;
+    void Settle();
 
 private:
-    enum class Lines : uint8_t { unchecked, direct, collected };
-    static constexpr int kRunCapacity = 8192;
+    enum class Lines : uint8_t { unchecked, direct, collected, walked };
 
-    bool IsHidden(POINT a, POINT b) const {
-        return (a.x < m_cull.left && b.x < m_cull.left) ||
-               (a.x >= m_cull.right && b.x >= m_cull.right) ||
-               (a.y < m_cull.top && b.y < m_cull.top) ||
-               (a.y >= m_cull.bottom && b.y >= m_cull.bottom) ||
-               (a.x == b.x && a.y == b.y);
-    }
-    // Whether step a goes on in the direction of step b.
-    static bool SameDirection(POINT a, POINT b) {
-        if (IsShort(a) && IsShort(b))
-            return a.x * b.y == a.y * b.x && a.x * b.x + a.y * b.y > 0;
-        return SameDirectionLong(a, b);
-    }
-    static bool IsShort(POINT p) {  // products of two fit in 31 bits
-        return uint32_t(p.x) + 32767u < 65535u &&
-               uint32_t(p.y) + 32767u < 65535u;
-    }
-    static bool SameDirectionLong(POINT a, POINT b);
+    static constexpr int kCallsPerPace = 16384;
     void ChooseLineDrawing();
+    void Pace();
     POINT MoveToDirect(int x, int y);
-    // Draws the collected run if there is one and begins one at from.
-    void StartRun(POINT from);
-    void DrawRun() const;
+    // The collected runs, drawn by GDI.
+    class GdiSink : public LineSink {
+    public:
+        HDC m_hDC = nullptr;
+        void MoveTo(LinePoint to) override;
+        void PolylineTo(const LinePoint* points, int count) override;
+    };
 
-    // Collected lines: m_run[0..m_count) continue from m_dcPos, the DC's
-    // own current position; m_pos is where the calls have put it.
-    mutable Lines m_lines = Lines::unchecked;
-    mutable int m_count = 0;
-    mutable POINT m_dcPos = {0, 0};
-    POINT m_pos = {0, 0};
-    // The direction of the last collected segment.
-    POINT m_lastStep = {0, 0};
-    // Segments wholly beyond one of its edges are not drawn.
-    RECT m_cull = {0, 0, 0, 0};
-    // Logical units are pixels: a segment that goes on in the direction of
-    // the one before may be joined to it (under a scaling the point between
-    // them would be rounded on its own).
-    bool m_joinRuns = false;
-    // Allocated at the first collected line (kRunCapacity points).
-    std::unique_ptr<POINT[]> m_run;
+    // Lines drawn by the walker straight into the DIB section's bits; a
+    // segment with an end out of its range goes to GDI.
+    struct Walk {
+        uint32_t* m_bits = nullptr;
+        int m_stride = 0;
+        RECT m_area = {0, 0, 0, 0};
+        LineRaster m_raster{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+        LinePoint m_pos = {0, 0};
+        // Device minus logical coordinates, when not zero.
+        LinePoint m_offset = {0, 0};
+        bool m_shifted = false;
+        // The clip box in logical units.
+        LineBox m_clip = {0, 0, 0, 0};
+    };
+    void WalkedLineTo(LinePoint from, LinePoint to);
+    // Whether the walker may draw the lines of m_hDC as it is now, and with
+    // which pen colour; fills in m_walk.
+    bool ChooseRaster(int mapMode, const RECT& clip);
+
+    Lines m_lines = Lines::unchecked;
+    int m_untilPace = kCallsPerPace;
+    CPaintPacer* m_pacer = nullptr;
+    // The DC when this object deletes it (CreateDC, CreateCompatibleDC).
+    OwnedDC m_owned;
+    LineBatcher m_batcher;
+    GdiSink m_gdiSink;
+    Walk m_walk;
+    // Where the runs go while lines are collected.
+    LineSink* m_sink = &m_gdiSink;
 };
 
 // The DC of a WM_PAINT: BeginPaint ... EndPaint.
@@ -183,17 +209,8 @@ class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
+    CPaintDC(CPaintDC&&) = delete;
     PAINTSTRUCT m_ps = {};
-
-private:
-    HWND m_hWnd;
-};
-
-// The DC of a window's client area: GetDC ... ReleaseDC.
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
 
 private:
     HWND m_hWnd;

@@ -5,6 +5,7 @@
 #include "framework/win/CDC.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/CPaintPacer.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CPreviewView.h"
 #include "framework/win/CPrintInfo.h"
@@ -18,6 +19,7 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_WM_SIZE()
     ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPaneMenu)
     ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPaneCmd)
 END_MESSAGE_MAP()
@@ -49,23 +51,105 @@ BOOL CView::PreCreateWindow(CREATESTRUCTA& cs) {
 int CView::OnCreate(LPCREATESTRUCTA lpcs) {
     if (Default() == -1) return -1;
     auto* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
-    if (pContext && pContext->m_pCurrentDoc)
+    if (pContext && pContext->m_pCurrentDoc) {
         pContext->m_pCurrentDoc->AddView(this);
+        m_bBufferedPaint = true;
+    }
     return 0;
 }
 
 void CView::OnDestroy() {
+    if (m_pPaintPacer) m_pPaintPacer->Cancel();
     if (CFrameWnd* frame = GetParentFrame())
         if (frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
     Default();
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() {
+    // A drawing of the buffer below on the stack must not touch the object.
+    if (m_pPaintPacer) m_pPaintPacer->MarkViewGone();
+    delete this;
+}
 
 void CView::OnPaint() {
     CPaintDC dc(this);
+    if (m_bBufferedPaint && PaintFromBuffer(dc)) return;
     OnPrepareDC(&dc);
     OnDraw(&dc);
+}
+
+// A picture of another size is drawn anew at the next paint; one being
+// drawn for the old size is given up.
+void CView::OnSize(UINT nType, int cx, int cy) {
+    Default();
+    if (nType == SIZE_MINIMIZED || cx <= 0 || cy <= 0) return;
+    if (m_pPaintPacer) {
+        m_pPaintPacer->Cancel();
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+}
+
+void CView::DiscardPaintBuffer() {
+    m_paintBuffer.Discard();
+    if (m_pPaintPacer) m_pPaintPacer->Cancel();
+}
+
+bool CView::SolidBackground(HBRUSH* brush, COLORREF* color) const {
+    auto value = reinterpret_cast<HBRUSH>(::GetClassLongPtrA(m_hWnd, GCLP_HBRBACKGROUND));
+    auto index = reinterpret_cast<ULONG_PTR>(value);
+    if (!value) return false;
+    if (index <= COLOR_MENUBAR + 1) {  // a system colour, COLOR_x + 1
+        *brush = value;
+        *color = ::GetSysColor(int(index - 1));
+        return true;
+    }
+    LOGBRUSH lb = {};
+    if (::GetObjectType(value) != OBJ_BRUSH || !::GetObjectA(value, sizeof lb, &lb) ||
+        lb.lbStyle != BS_SOLID)
+        return false;
+    *brush = value;
+    *color = lb.lbColor;
+    return true;
+}
+
+bool CView::PaintFromBuffer(CPaintDC& dc) {
+    if (m_pPaintPacer) {  // a paint sent while the buffer is being drawn
+        m_bRepaintAfterDraw = true;
+        return true;
+    }
+    HBRUSH brush;
+    COLORREF background;
+    if (!SolidBackground(&brush, &background)) return false;
+    if (::GetDeviceCaps(dc.m_hDC, BITSPIXEL) * ::GetDeviceCaps(dc.m_hDC, PLANES) < 24)
+        return false;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    SIZE size = {client.right, client.bottom};
+    if (!m_paintBuffer.IsCurrent(size, background)) {
+        CPaintPacer pacer;
+        m_pPaintPacer = &pacer;
+        bool drawn = false;
+        try {
+            drawn = m_paintBuffer.Render(*this, size, brush, background, &pacer);
+        } catch (CPaintPacer::Cancelled&) {
+            // What cancelled the drawing has asked for a new paint.
+            if (pacer.IsViewGone()) return true;
+            m_pPaintPacer = nullptr;
+            return true;
+        } catch (...) {
+            if (!pacer.IsViewGone()) m_pPaintPacer = nullptr;
+            throw;
+        }
+        if (pacer.IsViewGone()) return true;
+        m_pPaintPacer = nullptr;
+        if (!drawn) return false;
+    }
+    m_paintBuffer.CopyTo(dc.m_hDC, dc.m_ps.rcPaint);
+    if (m_bRepaintAfterDraw) {
+        m_bRepaintAfterDraw = false;
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+    return true;
 }
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
@@ -77,7 +161,11 @@ BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
-void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    ++m_nUpdateCount;
+    DiscardPaintBuffer();
+    Invalidate(TRUE);
+}
 
 void CView::OnActivateView(BOOL bActivate, CView*, CView*) {
     if (bActivate && m_hWnd && ::GetFocus() != m_hWnd) {

@@ -2,9 +2,12 @@
 // printing and print preview all go through OnDraw.
 #pragma once
 
+#include "framework/win/CViewBuffer.h"
 #include "framework/win/CWnd.h"
 
 class CDC;
+class CPaintDC;
+class CPaintPacer;
 class CDocument;
 class CPrintInfo;
 class CPreviewView;
@@ -17,6 +20,9 @@ public:
     ~CView() override;
 
     CDocument* GetDocument() const { return m_pDocument; }
+    // How many times OnUpdate ran: what a view caches of its document is
+    // good while this stays.
+    UINT GetUpdateCount() const { return m_nUpdateCount; }
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
@@ -24,7 +30,8 @@ public:
 
     virtual void OnDraw(CDC* pDC) = 0;
     virtual void OnInitialUpdate();
-    // The framework's: invalidates the whole client area, with erase.
+    // The framework's: invalidates the whole client area, with erase, and
+    // lets the next paint draw the picture anew.
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView,
                                 CView* pDeactiveView);
@@ -74,6 +81,29 @@ protected:
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();
     void OnPaint();
+    void OnSize(UINT nType, int cx, int cy);
+
+    // A view made for a document (by its template) paints from a back
+    // buffer: the picture is drawn only after OnUpdate or a change of size,
+    // and an exposure is one copy. A view whose picture changes for any
+    // other reason calls DiscardPaintBuffer() before it invalidates itself.
+    void DiscardPaintBuffer();
+
+private:
+    // The paint from the buffer; false when it can't be used (no solid
+    // class background, a screen of fewer than 24 bits, no memory): the
+    // caller draws straight on the window.
+    bool PaintFromBuffer(CPaintDC& dc);
+    bool SolidBackground(HBRUSH* brush, COLORREF* color) const;
+
+    UINT m_nUpdateCount = 0;
+    bool m_bBufferedPaint = false;
+    CViewBuffer m_paintBuffer;
+    // While the buffer is being drawn: its pacer (the drawing lets sent
+    // messages through, and one of them may change the document).
+    CPaintPacer* m_pPaintPacer = nullptr;
+    // A paint came while the buffer was being drawn.
+    bool m_bRepaintAfterDraw = false;
     friend class CDocument;
     friend class CFrameWnd;
 };

@@ -209,7 +209,8 @@ TEST(LineBatching, SamePixelsAndPositionsAsPlainGdi) {
     }
 }
 
-// The handle taken for a direct call sees every line drawn before it.
+// After Flush() the handle taken for a direct call sees every line drawn
+// before it.
 TEST(LineBatching, DirectUseOfTheHandleComesAfterTheCollectedLines) {
     CPixelCanvas mine(60, 40), plain(60, 40);
     CDC dc;
@@ -217,6 +218,7 @@ TEST(LineBatching, DirectUseOfTheHandleComesAfterTheCollectedLines) {
     dc.MoveTo(5, 5);
     dc.LineTo(50, 30);
     RECT r = {10, 10, 40, 30};
+    dc.Flush();
     ::FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     dc.LineTo(5, 35);
     dc.Detach();

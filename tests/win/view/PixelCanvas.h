@@ -16,6 +16,8 @@ public:
     CPixelCanvas& operator=(const CPixelCanvas&) = delete;
 
     HDC Dc() const { return m_dc; }
+    // The pixels, top row first, Width() to a row.
+    uint32_t* Bits() const { return m_bits; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // 0x00RRGGBB of pixel (x, y); the DC's drawing is flushed first.

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "app/CMainFrame.h"
@@ -14,6 +16,7 @@
 #include "framework/win/CDC.h"
 #include "framework/win/CDocManager.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/CLineCalibration.h"
 #include "framework/win/CSingleDocTemplate.h"
 #include "framework/win/CWinApp.h"
 #include "res/resource.h"
@@ -180,4 +183,210 @@ TEST(ViewPaint, WindowShowsLinesCutAtTheLeftAndTopEdges) {
     EXPECT_TRUE(shot.IsBlack(30, 0)) << "enters at the top edge";
     EXPECT_TRUE(shot.IsBlack(0, 0)) << "enters at the corner";
     EXPECT_FALSE(shot.IsBlack(61, 20)) << "no scrolling or shifting";
+}
+
+namespace {
+
+// The view's client area as it is on the screen, beside the picture of the
+// given polylines on the view's background.
+std::string ScreenAgainst(std::initializer_list<std::vector<POINT>> lines) {
+    HWND view = App().View()->m_hWnd;
+    CPixelCanvas shot(160, 120), expected(160, 120);
+    shot.CopyFromWindow(view);
+    RECT all = {0, 0, 160, 120};
+    FillRect(expected.Dc(), &all, GetSysColorBrush(COLOR_WINDOW));
+    DrawExpected(expected, lines);
+    return shot.Difference(expected);
+}
+
+void ShowFrame(int width, int height) {
+    HWND frame = App().Frame()->m_hWnd;
+    SetWindowPos(frame, HWND_TOP, 10, 10, width, height, SWP_SHOWWINDOW);
+    SetForegroundWindow(frame);
+    PumpMessages();
+}
+
+void Repaint() {
+    HWND view = App().View()->m_hWnd;
+    InvalidateRect(view, nullptr, TRUE);
+    UpdateWindow(view);
+    PumpMessages();
+}
+
+}  // namespace
+
+// The picture is drawn when the document says it changed (or the size
+// does); uncovering the window copies it as it was drawn.
+TEST(ViewPaint, ExposureShowsThePictureDrawnAtTheLastUpdate) {
+    ShowFrame(500, 400);
+    CKorvexDoc* doc = App().Doc();
+    SetShapes({MakeShape({{10, 10, 0}, {100, 60, 0}})});
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+    Repaint();
+    EXPECT_EQ(ScreenAgainst({{{10, 10}, {100, 60}}}), "") << "after the update";
+
+    SetShapes({MakeShape({{5, 90, 0}, {150, 20, 0}})});  // no update yet
+    Repaint();
+    EXPECT_EQ(ScreenAgainst({{{10, 10}, {100, 60}}}), "") << "an exposure";
+
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+    UpdateWindow(App().View()->m_hWnd);
+    PumpMessages();
+    EXPECT_EQ(ScreenAgainst({{{5, 90}, {150, 20}}}), "") << "after the next update";
+
+    SetShapes({MakeShape({{20, 100, 0}, {20, 5, 0}, {140, 5, 0}})});
+    ShowFrame(520, 410);  // a new size draws the picture anew
+    UpdateWindow(App().View()->m_hWnd);
+    PumpMessages();
+    EXPECT_EQ(ScreenAgainst({{{20, 100}, {20, 5}, {140, 5}}}), "") << "after a resize";
+}
+
+namespace {
+
+// Answers WM_NULL-like questions from another thread while the view paints,
+// and at the first answer asks the window thread (through a window of its
+// own) to replace the document.
+struct Asker {
+    HWND view;
+    HWND changer;
+    volatile LONG answers = 0;
+    volatile LONG stop = 0;
+    LONG answersWhenChanged = -1;
+};
+
+const UINT kReplaceDocument = WM_APP + 7;
+
+LRESULT CALLBACK ChangerProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg != kReplaceDocument) return DefWindowProcA(hWnd, msg, w, l);
+    SetShapes({MakeShape({{15, 15, 0}, {130, 100, 0}})});
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    return 1;
+}
+
+DWORD WINAPI Ask(void* param) {
+    auto* a = static_cast<Asker*>(param);
+    while (!a->stop) {
+        DWORD_PTR result;
+        if (SendMessageTimeoutA(a->view, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) {
+            LONG n = InterlockedIncrement(&a->answers);
+            if (n == 3 && a->changer) {
+                a->answersWhenChanged = n;
+                SendMessageTimeoutA(a->changer, kReplaceDocument, 0, 0, SMTO_NORMAL, 10000,
+                                    &result);
+            }
+        }
+        Sleep(5);
+    }
+    return 0;
+}
+
+// A picture slow to draw: the walker refused (GDI draws every point), and
+// two million points.
+void MakeSlowDocument() {
+    CLineCalibration::Calibrate(LineRaster::Ties::toGreater);
+    CShapeArray& shapes = App().Doc()->m_shapes;
+    shapes.RemoveAll();
+    CShape shape;
+    uint32_t seed = 5;
+    int x = 80, y = 60;
+    for (int i = 0; i < 2000000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        x = std::min(std::max(x + int((seed >> 8) % 9) - 4, 0), 159);
+        seed = seed * 1664525u + 1013904223u;
+        y = std::min(std::max(y + int((seed >> 8) % 9) - 4, 0), 119);
+        CPoint3D p(x, y, 0);
+        shape.Add(p);
+    }
+    shapes.Add(shape);
+}
+
+}  // namespace
+
+// The program answers while a large picture is drawn, and a change of the
+// document that arrives meanwhile gives the drawing up and draws the new one.
+TEST(ViewPaint, LongDrawingAnswersAndGivesWayToADocumentChange) {
+    ShowFrame(500, 400);
+    HWND view = App().View()->m_hWnd;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ChangerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ViewPaintTestChanger";
+    RegisterClassA(&wc);
+    HWND changer = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(changer, nullptr);
+
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change ? "the document replaced meanwhile" : "answers only");
+        MakeSlowDocument();
+        App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+        Asker asker{view, change ? changer : nullptr};
+        HANDLE thread = CreateThread(nullptr, 0, Ask, &asker, 0, nullptr);
+        while (asker.answers == 0) {  // the thread is asking
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            Sleep(1);
+        }
+        LONG before = asker.answers;
+        UpdateWindow(view);  // the drawing, on this thread
+        LONG during = asker.answers - before;
+        InterlockedExchange(&asker.stop, 1);
+        // The thread may wait for an answer: let it have one.
+        while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        }
+        CloseHandle(thread);
+        // With the change, the drawing ends at the third answer.
+        EXPECT_GE(during, change ? 2 : 3) << "questions answered while the picture was drawn";
+        PumpMessages();
+        UpdateWindow(view);
+        if (change) {
+            EXPECT_EQ(asker.answersWhenChanged, 3);
+            EXPECT_EQ(ScreenAgainst({{{15, 15}, {130, 100}}}), "");
+        }
+    }
+    DestroyWindow(changer);
+    CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
+    SetShapes({});
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    PumpMessages();
+}
+
+// A shape that wanders far beyond the window and back: on the screen the
+// chunks that can't be seen are left out, with the same pixels.
+TEST(ViewPaint, ChunksBeyondTheWindowLeaveThePictureAsItIs) {
+    ShowFrame(500, 400);
+    CShape shape;
+    std::vector<POINT> line;
+    uint32_t seed = 9;
+    int x = 60, y = 50;
+    for (int i = 0; i < 6000; ++i) {
+        bool away = (i / 700) % 2 == 1;  // every other stretch far to the right
+        seed = seed * 1664525u + 1013904223u;
+        x += int((seed >> 8) % 9) - 4 + (away ? (x < 20000 ? 40 : 0) : (x > 150 ? -40 : 0));
+        seed = seed * 1664525u + 1013904223u;
+        y = std::min(std::max(y + int((seed >> 8) % 9) - 4, -30), 150);
+        CPoint3D p(x, y, i);
+        shape.Add(p);
+        line.push_back({x, y});
+    }
+    CShapeArray& shapes = App().Doc()->m_shapes;
+    shapes.RemoveAll();
+    shapes.Add(shape);
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    UpdateWindow(App().View()->m_hWnd);
+    PumpMessages();
+    HWND view = App().View()->m_hWnd;
+    CPixelCanvas shot(160, 120), expected(160, 120);
+    shot.CopyFromWindow(view);
+    RECT all = {0, 0, 160, 120};
+    FillRect(expected.Dc(), &all, GetSysColorBrush(COLOR_WINDOW));
+    MoveToEx(expected.Dc(), line[0].x, line[0].y, nullptr);
+    PolylineTo(expected.Dc(), line.data() + 1, DWORD(line.size() - 1));
+    EXPECT_GT(expected.CountNonWhite(), 1000);
+    EXPECT_EQ(shot.Difference(expected), "");
+    SetShapes({});
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    PumpMessages();
 }

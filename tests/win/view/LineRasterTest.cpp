@@ -1,0 +1,221 @@
+// The framework's own line walker against GDI on this system: its
+// calibration, many random segments clipped and unclipped, and CDC drawing
+// with the walker where it may and through GDI where it may not.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/logic/LineRaster.h"
+#include "framework/win/CDC.h"
+#include "framework/win/CLineCalibration.h"
+#include "tests/win/view/PixelCanvas.h"
+
+namespace {
+
+struct Rng {
+    uint32_t s;
+    int Next(int range) {  // -range .. range
+        s = s * 1664525u + 1013904223u;
+        return int((s >> 8) % uint32_t(2 * range + 1)) - range;
+    }
+};
+
+struct Segment {
+    LinePoint a, b;
+};
+
+// Random walks of steps up to 4 as in a real drawing, walks of long steps,
+// and long lines from far outside.
+std::vector<Segment> RandomSegments(uint32_t seed, int count, int w, int h) {
+    Rng rng{seed};
+    std::vector<Segment> out;
+    LinePoint p = {w / 2, h / 2};
+    for (int i = 0; i < count; ++i) {
+        int kind = i % 100;
+        LinePoint q;
+        if (kind < 80) {
+            q = {p.x + rng.Next(4), p.y + rng.Next(4)};
+        } else if (kind < 97) {
+            q = {p.x + rng.Next(60), p.y + rng.Next(60)};
+        } else {
+            p = {w / 2 + rng.Next(200000), h / 2 + rng.Next(200000)};
+            q = {w / 2 + rng.Next(w), h / 2 + rng.Next(h)};
+        }
+        if (q.x < -50 || q.x > w + 50) q.x = w / 2;
+        if (q.y < -50 || q.y > h + 50) q.y = h / 2;
+        out.push_back({p, q});
+        p = q;
+    }
+    return out;
+}
+
+// Draws the segments with GDI into one canvas and with the walker into the
+// other, clipped to clip (or not), a few thousand at a time so that the
+// canvas never fills up; the number of pixels that differ, and of those
+// GDI inked.
+long CountDifferences(const std::vector<Segment>& segments, const RECT* clip,
+                      long* inked) {
+    const int w = 320, h = 240;
+    const size_t kPerCanvas = 1500;
+    long differences = 0;
+    *inked = 0;
+    for (size_t first = 0; first < segments.size(); first += kPerCanvas) {
+        CPixelCanvas gdi(w, h), mine(w, h);
+        LineBox box = {0, 0, w, h};
+        if (clip) {
+            IntersectClipRect(gdi.Dc(), clip->left, clip->top, clip->right, clip->bottom);
+            box = {clip->left, clip->top, clip->right, clip->bottom};
+        }
+        LineRaster raster(mine.Bits(), w, {0, 0, w, h}, box, 0);
+        for (size_t i = first; i < std::min(segments.size(), first + kPerCanvas); ++i) {
+            const Segment& s = segments[i];
+            MoveToEx(gdi.Dc(), s.a.x, s.a.y, nullptr);
+            LineTo(gdi.Dc(), s.b.x, s.b.y);
+            raster.Segment(s.a, s.b);
+        }
+        GdiFlush();
+        for (int i = 0; i < w * h; ++i) {
+            differences += gdi.Bits()[i] != mine.Bits()[i];
+            *inked += (gdi.Bits()[i] & 0xFFFFFF) != 0xFFFFFF;
+        }
+        std::string diff = mine.Difference(gdi);
+        if (!diff.empty()) std::printf("  %s\n", diff.c_str());
+    }
+    return differences;
+}
+
+}  // namespace
+
+TEST(LineRaster, CalibrationFindsTheWalkerExactOnThisSystem) {
+    EXPECT_EQ(CLineCalibration::Calibrate(LineRaster::Ties::toSmaller), 0);
+    EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
+}
+
+TEST(LineRaster, RandomSegmentsDrawGdisPixels) {
+    const RECT clips[] = {{0, 0, 320, 240}, {23, 17, 291, 203}, {100, 100, 101, 240}};
+    const char* names[] = {"unclipped", "clipped to a box", "clipped to a column"};
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            long inked = 0;
+            long differences = CountDifferences(RandomSegments(seed, 60000, 320, 240),
+                                                c ? &clips[c] : nullptr, &inked);
+            std::printf("%s, seed %u: %ld of %ld pixels differ\n", names[c], seed,
+                        differences, inked);
+            EXPECT_EQ(differences, 0) << names[c] << ", seed " << seed;
+            EXPECT_GT(inked, c == 2 ? 1000 : 100000);
+        }
+}
+
+namespace {
+
+struct Drawn {
+    bool rasterised;
+    std::string difference;
+};
+
+// The same lines through a CDC that may use the walker, and as plain GDI
+// calls, after the same set-up of both DCs.
+Drawn DrawBothWays(void (*setup)(HDC)) {
+    const int w = 160, h = 120;
+    CPixelCanvas mine(w, h), plain(w, h);
+    setup(mine.Dc());
+    setup(plain.Dc());
+    std::vector<Segment> segments = RandomSegments(77, 4000, w, h);
+    Drawn out;
+    {
+        CDC dc;
+        dc.Attach(mine.Dc());
+        dc.SetRasterTarget(mine.Bits(), w, {0, 0, w, h});
+        LinePoint last = {-1, -1};
+        for (const Segment& s : segments) {
+            if (s.a.x != last.x || s.a.y != last.y) dc.MoveTo(s.a.x, s.a.y);
+            dc.LineTo(s.b.x, s.b.y);
+            last = s.b;
+        }
+        out.rasterised = dc.IsRasterising();
+        dc.Flush();
+        POINT pos;
+        GetCurrentPositionEx(mine.Dc(), &pos);
+        EXPECT_EQ(pos.x, last.x);
+        EXPECT_EQ(pos.y, last.y);
+        dc.Detach();
+    }
+    LinePoint last = {-1, -1};
+    for (const Segment& s : segments) {
+        if (s.a.x != last.x || s.a.y != last.y) MoveToEx(plain.Dc(), s.a.x, s.a.y, nullptr);
+        LineTo(plain.Dc(), s.b.x, s.b.y);
+        last = s.b;
+    }
+    out.difference = mine.Difference(plain);
+    DeleteObject(SelectObject(mine.Dc(), GetStockObject(BLACK_PEN)));
+    DeleteObject(SelectObject(plain.Dc(), GetStockObject(BLACK_PEN)));
+    return out;
+}
+
+}  // namespace
+
+TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
+    struct Case {
+        const char* name;
+        void (*setup)(HDC);
+        bool rasterised;
+    };
+    const Case cases[] = {
+        {"default pen", [](HDC) {}, true},
+        {"window origin moved", [](HDC dc) { SetWindowOrgEx(dc, -15, 25, nullptr); }, true},
+        {"coloured one-pixel pen",
+         [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 1, RGB(10, 130, 250))); }, true},
+        {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 20, 30, 140, 100); }, true},
+        {"clip of two rectangles",
+         [](HDC dc) {
+             HRGN a = CreateRectRgn(10, 10, 60, 60), b = CreateRectRgn(80, 40, 150, 110);
+             CombineRgn(a, a, b, RGN_OR);
+             SelectClipRgn(dc, a);
+             DeleteObject(a);
+             DeleteObject(b);
+         },
+         false},
+        {"inverting raster operation", [](HDC dc) { SetROP2(dc, R2_NOT); }, false},
+        {"merging raster operation", [](HDC dc) { SetROP2(dc, R2_MERGEPEN); }, false},
+        {"wide pen", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 3, 0)); }, false},
+        {"dotted pen", [](HDC dc) { SelectObject(dc, CreatePen(PS_DOT, 0, 0)); }, false},
+        {"scaled mapping",
+         [](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 2480, 3508, nullptr);
+             SetViewportExtEx(dc, 113, 160, nullptr);
+         },
+         false},
+        {"world transform",
+         [](HDC dc) {
+             SetGraphicsMode(dc, GM_ADVANCED);
+             XFORM x = {1, 0.2f, 0, 1, 3, 0};
+             SetWorldTransform(dc, &x);
+         },
+         false},
+    };
+    ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
+    for (const Case& c : cases) {
+        Drawn d = DrawBothWays(c.setup);
+        EXPECT_EQ(d.rasterised, c.rasterised) << c.name;
+        EXPECT_EQ(d.difference, "") << c.name;
+    }
+}
+
+// A walker that rounds ties the other way fails the calibration, and from
+// then on every line goes through GDI, with GDI's pixels.
+TEST(LineRaster, FailedCalibrationLeavesAllLinesToGdi) {
+    EXPECT_GT(CLineCalibration::Calibrate(LineRaster::Ties::toGreater), 0);
+    EXPECT_FALSE(CLineCalibration::IsWalkerTrusted());
+    Drawn d = DrawBothWays([](HDC) {});
+    EXPECT_FALSE(d.rasterised);
+    EXPECT_EQ(d.difference, "");
+    CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
+    EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
+}
