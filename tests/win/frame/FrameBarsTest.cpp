@@ -200,23 +200,29 @@ TEST_F(FrameBarsTest, RestingOnAButtonShowsItsPromptAndItsTooltip) {
         MapWindowPoints(Bar().m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
         POINT c = Center(r);
         MoveMouse(c.x, c.y);
-        PumpFor(1200);
-        app.Idle();
-        EXPECT_EQ(row.prompt, PaneText(frame, 0));
         HWND tip = Bar().GetToolTipWnd();
         ASSERT_NE(nullptr, tip);
-        EXPECT_TRUE(IsWindowVisible(tip));
         char text[128] = "";
-        TTTOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.lpszText = text;
-        SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-        EXPECT_STREQ(row.tooltip, text);
+        auto tipText = [&] {
+            text[0] = '\0';
+            TTTOOLINFOA tool = {};
+            tool.cbSize = TTTOOLINFOA_V2_SIZE;
+            tool.lpszText = text;
+            SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+            return std::string(text);
+        };
+        // The tooltip shows after the system's hover delay, later under load.
+        PumpUntil([&] {
+            return PaneText(frame, 0) == row.prompt && IsWindowVisible(tip) &&
+                   tipText() == row.tooltip;
+        });
+        EXPECT_EQ(row.prompt, PaneText(frame, 0));
+        EXPECT_TRUE(IsWindowVisible(tip));
+        EXPECT_EQ(std::string(row.tooltip), tipText());
     }
     POINT away = Center(ScreenRect(View()));
     MoveMouse(away.x, away.y);
-    PumpFor(400);
-    app.Idle();
+    PumpUntil([&] { return PaneText(frame, 0) == "Ready"; });
     EXPECT_EQ("Ready", PaneText(frame, 0));
 }
 

@@ -102,6 +102,17 @@ void PumpFor(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (auto* app = dynamic_cast<CFrameTestApp*>(AfxGetApp())) app->Idle();
+        if (done()) return true;
+        if (GetTickCount() - start >= ms) return false;
+        Sleep(10);
+    }
+}
+
 std::string PaneText(CSpyFrame* pFrame, int nIndex) {
     return pFrame->StatusBar().GetPaneText(nIndex).GetString();
 }

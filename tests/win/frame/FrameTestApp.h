@@ -72,6 +72,9 @@ std::string ProgramClassOf(CCmdTarget* pTarget);
 void PumpMessages();
 // Runs PumpMessages for ms milliseconds.
 void PumpFor(DWORD ms);
+// Runs PumpMessages (and the application's idle work) until done() holds or
+// ms milliseconds have passed; returns whether it holds.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000);
 
 // The text of pane nIndex of the frame's status bar.
 std::string PaneText(CSpyFrame* pFrame, int nIndex);
