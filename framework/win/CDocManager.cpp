@@ -62,13 +62,9 @@ void CDocManager::OnFileOpen() {
     OpenDocumentFile(fileName);
 }
 
-CDocument* CDocManager::OpenDocumentFile(const char* lpszFileName) {
-    if (m_templates.empty()) return nullptr;
-    return m_templates.front()->OpenDocumentFile(lpszFileName);
-}
-
-BOOL CDocManager::WasLastOpenCancelled() const {
-    return !m_templates.empty() && m_templates.front()->WasLastOpenCancelled();
+CDocTemplate::OpenResult CDocManager::OpenDocument(const char* lpszFileName) {
+    if (m_templates.empty()) return CDocTemplate::OpenResult();
+    return m_templates.front()->OpenDocument(lpszFileName);
 }
 
 BOOL CDocManager::SaveAllModified() {

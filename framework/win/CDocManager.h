@@ -30,9 +30,11 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
-    CDocument* OpenDocumentFile(const char* lpszFileName);
-    // Whether the last OpenDocumentFile stopped at the save question.
-    BOOL WasLastOpenCancelled() const;
+    // Through the first template; failed without one.
+    CDocTemplate::OpenResult OpenDocument(const char* lpszFileName);
+    CDocument* OpenDocumentFile(const char* lpszFileName) {
+        return OpenDocument(lpszFileName).pDocument;
+    }
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
 

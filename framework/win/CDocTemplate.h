@@ -41,12 +41,28 @@ public:
     virtual void AddDocument(CDocument* pDoc);
     virtual void RemoveDocument(CDocument* pDoc);
     virtual CDocument* GetOnlyDocument() const = 0;
-    virtual CDocument* OpenDocumentFile(const char* lpszPathName,
-                                        BOOL bMakeVisible = TRUE) = 0;
+
+    // What a New or an Open through the template came to.
+    struct OpenResult {
+        enum Outcome {
+            opened,
+            // The save question of the document before was cancelled, or
+            // the save it asked for failed: nothing was done.
+            cancelled,
+            failed,  // and reported
+        };
+        Outcome outcome = failed;
+        CDocument* pDocument = nullptr;  // when opened
+    };
+    // New when lpszPathName is null, Open otherwise.
+    virtual OpenResult OpenDocument(const char* lpszPathName,
+                                    BOOL bMakeVisible = TRUE) = 0;
+    // The document, or null when it was cancelled or failed.
+    CDocument* OpenDocumentFile(const char* lpszPathName,
+                                BOOL bMakeVisible = TRUE) {
+        return OpenDocument(lpszPathName, bMakeVisible).pDocument;
+    }
     virtual BOOL SaveAllModified();
-    // TRUE when the last OpenDocumentFile never began because the save
-    // question was cancelled (or the save it asked for failed).
-    BOOL WasLastOpenCancelled() const { return m_bLastOpenCancelled; }
     virtual void CloseAllDocuments(BOOL bEndSession);
 
 protected:
@@ -55,5 +71,4 @@ protected:
     CRuntimeClass* m_pFrameClass;
     CRuntimeClass* m_pViewClass;
     CString m_strDocStrings;
-    BOOL m_bLastOpenCancelled = FALSE;
 };

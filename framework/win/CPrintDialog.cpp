@@ -1,10 +1,15 @@
 #include "framework/win/CPrintDialog.h"
 
+#include <utility>
+
+#include "framework/win/CPrinterChoice.h"
 #include "framework/win/CWinApp.h"
 #include "framework/win/CWnd.h"
+#include "framework/win/HandleOwners.h"
 
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags,
-                           CWnd* pParentWnd) {
+                           CWnd* pParentWnd, CPrinterChoice* pPrinter)
+    : m_pPrinter(pPrinter ? pPrinter : AfxGetPrinterChoice()) {
     m_pd.lStructSize = sizeof m_pd;
     m_pd.Flags = bPrintSetupOnly ? (dwFlags & ~PD_RETURNDC) | PD_PRINTSETUP
                                  : dwFlags | PD_RETURNDC;
@@ -16,53 +21,31 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags,
     m_pd.nCopies = 1;
 }
 
-CPrintDialog::~CPrintDialog() {
-    if (m_pd.hDC) ::DeleteDC(m_pd.hDC);
+CPrintDialog::~CPrintDialog() { DeletePrinterDC(); }
+
+void CPrintDialog::DeletePrinterDC() {
+    OwnedDC old(std::exchange(m_pd.hDC, nullptr));
 }
 
 INT_PTR CPrintDialog::DoModal() {
-    CWinApp* app = AfxGetApp();
-    if (!app || !GetDefaults()) return IDCANCEL;
-    if (m_pd.hDC) {
-        ::DeleteDC(m_pd.hDC);
-        m_pd.hDC = nullptr;
-    }
-    return app->DoPrintDialog(&m_pd);
+    if (!GetDefaults()) return IDCANCEL;
+    DeletePrinterDC();
+    if (!m_pd.hwndOwner)
+        if (CWnd* main = AfxGetMainWnd()) m_pd.hwndOwner = main->m_hWnd;
+    return m_pPrinter->RunDialog(m_pd) ? IDOK : IDCANCEL;
 }
 
 BOOL CPrintDialog::GetDefaults() {
-    CWinApp* app = AfxGetApp();
-    if (!app) return FALSE;
-    // Asked quietly here, so that a missing printer is reported once, by
-    // the framework's own message.
-    if (!app->m_hDevNames) {
-        PRINTDLGA pd = {};
-        pd.lStructSize = sizeof pd;
-        pd.Flags = PD_RETURNDEFAULT | PD_NOWARNING;
-        if (!PrintDlgA(&pd)) return FALSE;
-        app->m_hDevMode = pd.hDevMode;
-        app->m_hDevNames = pd.hDevNames;
-    }
-    return app->GetPrinterDeviceDefaults(&m_pd);
+    if (!m_pPrinter || !m_pPrinter->FetchDefaultIfNone()) return FALSE;
+    m_pd.hDevMode = m_pPrinter->GetDevMode();
+    m_pd.hDevNames = m_pPrinter->GetDevNames();
+    return TRUE;
 }
 
 HDC CPrintDialog::CreatePrinterDC() {
-    if (m_pd.hDC) {
-        ::DeleteDC(m_pd.hDC);
-        m_pd.hDC = nullptr;
-    }
-    if (!m_pd.hDevNames) return nullptr;
-    auto* names = static_cast<DEVNAMES*>(GlobalLock(m_pd.hDevNames));
-    if (!names) return nullptr;
-    auto* mode = m_pd.hDevMode
-                     ? static_cast<DEVMODEA*>(GlobalLock(m_pd.hDevMode))
-                     : nullptr;
-    const char* base = reinterpret_cast<const char*>(names);
-    m_pd.hDC = ::CreateDCA(base + names->wDriverOffset,
-                           base + names->wDeviceOffset,
-                           base + names->wOutputOffset, mode);
-    if (mode) GlobalUnlock(m_pd.hDevMode);
-    GlobalUnlock(m_pd.hDevNames);
+    DeletePrinterDC();
+    m_pd.hDC =
+        CPrinterChoice::CreatePrinterDC(m_pd.hDevNames, m_pd.hDevMode).Detach();
     return m_pd.hDC;
 }
 
@@ -74,17 +57,14 @@ int CPrintDialog::GetToPage() const {
     return PrintRange() ? m_pd.nToPage : m_pd.nMaxPage;
 }
 
-CString CPrintDialog::DevNamesField(int which) const {
-    if (!m_pd.hDevNames) return CString();
-    auto* names = static_cast<DEVNAMES*>(GlobalLock(m_pd.hDevNames));
-    if (!names) return CString();
-    WORD offsets[3] = {names->wDriverOffset, names->wDeviceOffset,
-                       names->wOutputOffset};
-    CString field(reinterpret_cast<const char*>(names) + offsets[which]);
-    GlobalUnlock(m_pd.hDevNames);
-    return field;
+CString CPrintDialog::GetDriverName() const {
+    return CPrinterChoice::DriverName(m_pd.hDevNames);
 }
 
-CString CPrintDialog::GetDriverName() const { return DevNamesField(0); }
-CString CPrintDialog::GetDeviceName() const { return DevNamesField(1); }
-CString CPrintDialog::GetPortName() const { return DevNamesField(2); }
+CString CPrintDialog::GetDeviceName() const {
+    return CPrinterChoice::DeviceName(m_pd.hDevNames);
+}
+
+CString CPrintDialog::GetPortName() const {
+    return CPrinterChoice::PortName(m_pd.hDevNames);
+}

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "framework/res/FrameworkIds.h"
+#include "framework/logic/RecentFileName.h"
 #include "framework/win/CCmdUI.h"
-#include "framework/win/CWinApp.h"
+#include "framework/win/CRegistryProfile.h"
 
 CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection,
                                  const char* lpszEntryFormat, int nSize,
@@ -45,26 +45,24 @@ int CRecentFileList::Find(const char* lpszPathName) const {
     return -1;
 }
 
-void CRecentFileList::ReadList() {
-    CWinApp* app = AfxGetApp();
+void CRecentFileList::ReadList(const CRegistryProfile& profile) {
     int next = 0;
     for (int i = 0; i < m_nSize; ++i) {
         CString entry;
         entry.Format(m_strEntryFormat, i + 1);
-        CString path = app->GetProfileString(m_strSectionName, entry, "");
+        CString path = profile.GetString(m_strSectionName, entry, "");
         if (!path.IsEmpty()) m_arrNames[next++] = path;
     }
 }
 
-void CRecentFileList::WriteList() {
-    CWinApp* app = AfxGetApp();
-    app->WriteProfileString(m_strSectionName, nullptr, nullptr);
+void CRecentFileList::WriteList(CRegistryProfile& profile) {
+    profile.DeleteSection(m_strSectionName);
     int number = 1;
     for (int i = 0; i < m_nSize; ++i) {
         if (m_arrNames[i].IsEmpty()) continue;
         CString entry;
         entry.Format(m_strEntryFormat, number++);
-        app->WriteProfileString(m_strSectionName, entry, m_arrNames[i]);
+        profile.WriteString(m_strSectionName, entry, m_arrNames[i]);
     }
 }
 
@@ -75,44 +73,14 @@ static CString FileTitle(const CString& path) {
     return path.Mid(path.ReverseFind('\\') + 1);
 }
 
-// Shortens a full path to nMaxLength characters: the root ("C:\" or
-// "\\server\share\"), "...", and as many of the last directories as fit
-// before the file name. When not even the name fits that way, the title
-// alone (bAtLeastName) or nothing.
-static CString AbbreviatePath(const CString& path, int nMaxLength,
-                              BOOL bAtLeastName) {
-    if (path.GetLength() <= nMaxLength) return path;
-    int nameStart = path.ReverseFind('\\') + 1;
-    int rootEnd = path.Find('\\');
-    if (path.Left(2) == "\\\\") {
-        rootEnd = path.Find('\\', 2);
-        if (rootEnd >= 0) rootEnd = path.Find('\\', rootEnd + 1);
-    }
-    if (rootEnd >= 0 && rootEnd + 1 < nameStart) {
-        CString root = path.Left(rootEnd + 1);
-        for (int cut = path.Find('\\', rootEnd + 1); cut >= 0 && cut < nameStart;
-             cut = path.Find('\\', cut + 1)) {
-            CString candidate = root + "..." + path.Mid(cut);
-            if (candidate.GetLength() <= nMaxLength) return candidate;
-        }
-    }
-    CString title = FileTitle(path);
-    return bAtLeastName || title.GetLength() <= nMaxLength ? title : CString();
-}
-
 BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex,
                                      const char* lpszCurDir, int nCurDir,
                                      BOOL bAtLeastName) const {
     const CString& path = m_arrNames[nIndex];
     if (path.IsEmpty()) return FALSE;
-    int nameStart = path.ReverseFind('\\') + 1;
-    CString dir = path.Left(nameStart);
-    CString cur(lpszCurDir, nCurDir);
-    if (!cur.IsEmpty() && cur[cur.GetLength() - 1] != '\\') cur += '\\';
-    if (!cur.IsEmpty() && dir.CompareNoCase(cur) == 0)
-        strName = FileTitle(path);
-    else
-        strName = AbbreviatePath(path, m_nMaxDisplayLength, bAtLeastName);
+    strName = RecentFileDisplayName(path, FileTitle(path),
+                                    CString(lpszCurDir, nCurDir),
+                                    m_nMaxDisplayLength, bAtLeastName != FALSE);
     return TRUE;
 }
 

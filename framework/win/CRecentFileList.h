@@ -10,6 +10,7 @@
 #include "framework/core/CString.h"
 
 class CCmdUI;
+class CRegistryProfile;
 
 class CRecentFileList {
 public:
@@ -28,8 +29,9 @@ public:
     virtual void Remove(int nIndex);
     // The index of a path in the list (compared without case), or -1.
     int Find(const char* lpszPathName) const;
-    virtual void ReadList();
-    virtual void WriteList();
+    // From and to the list's section of the profile.
+    virtual void ReadList(const CRegistryProfile& profile);
+    virtual void WriteList(CRegistryProfile& profile);
     // The menu text of entry nIndex, without its "&n " prefix; FALSE for an
     // empty entry. lpszCurDir: the current directory, with its length.
     virtual BOOL GetDisplayName(CString& strName, int nIndex,

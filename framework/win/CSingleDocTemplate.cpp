@@ -48,21 +48,20 @@ CDocument* CSingleDocTemplate::CreateFirstDocument(CFrameWnd*& pFrame) {
     return pDoc;
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName,
-                                                BOOL bMakeVisible) {
-    m_bLastOpenCancelled = FALSE;
+CDocTemplate::OpenResult CSingleDocTemplate::OpenDocument(
+    const char* lpszPathName, BOOL bMakeVisible) {
+    const OpenResult failed;
     CDocument* pDoc = m_pOnlyDoc;
     CFrameWnd* pFrame = nullptr;
     BOOL bCreated = FALSE;
     if (pDoc) {
-        m_bLastOpenCancelled = !pDoc->SaveModified();
-        if (m_bLastOpenCancelled) return nullptr;
+        if (!pDoc->SaveModified()) return {OpenResult::cancelled, nullptr};
         for (CView* view : pDoc->GetViews())
             if ((pFrame = view->GetParentFrame()))
                 break;
     } else {
         pDoc = CreateFirstDocument(pFrame);
-        if (!pDoc) return nullptr;
+        if (!pDoc) return failed;
         bCreated = TRUE;
     }
 
@@ -73,7 +72,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName,
         SetDefaultTitle(pDoc);
         if (!pDoc->OnNewDocument()) {
             if (bCreated) pFrame->DestroyWindow();
-            return nullptr;
+            return failed;
         }
     } else {
         BOOL bContentLost = FALSE;
@@ -88,10 +87,10 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* lpszPathName,
                 pDoc->OnNewDocument();
                 pDoc->UpdateAllViews(nullptr);
             }
-            return nullptr;
+            return failed;
         }
         pDoc->SetPathName(lpszPathName);
     }
     if (pFrame) InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
-    return pDoc;
+    return {OpenResult::opened, pDoc};
 }

@@ -14,10 +14,9 @@ public:
     void AddDocument(CDocument* pDoc) override;
     void RemoveDocument(CDocument* pDoc) override;
     CDocument* GetOnlyDocument() const override { return m_pOnlyDoc; }
-    // New when lpszPathName is null, Open otherwise. Null when the user
-    // cancelled or it failed (already reported).
-    CDocument* OpenDocumentFile(const char* lpszPathName,
-                                BOOL bMakeVisible = TRUE) override;
+    // New and Open re-initialise the one document in its frame.
+    OpenResult OpenDocument(const char* lpszPathName,
+                            BOOL bMakeVisible = TRUE) override;
 
 private:
     CDocument* m_pOnlyDoc = nullptr;

@@ -1,8 +1,5 @@
 #include "framework/win/CWinApp.h"
 
-#include "framework/win/CWaitCursor.h"
-
-#include <cstdlib>
 #include <vector>
 
 #include "framework/res/FrameworkIds.h"
@@ -33,6 +30,10 @@ CWinApp* AfxGetApp() { return g_pApp; }
 
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
 
+CPrinterChoice* AfxGetPrinterChoice() {
+    return g_pApp ? &g_pApp->GetPrinterChoice() : nullptr;
+}
+
 void AfxEnableControlContainer() {
     // No dialog of a program on these systems holds an OLE control, and the
     // framework brings no control container: nothing to switch on.
@@ -45,11 +46,8 @@ CWinApp::CWinApp(const char* lpszAppName) : m_pszAppName(lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
-    m_pDocManager = nullptr;
-    m_docManager.reset();
-    m_recentFiles.reset();
-    if (m_hDevMode) GlobalFree(m_hDevMode);
-    if (m_hDevNames) GlobalFree(m_hDevNames);
+    m_pDocManager.reset();
+    m_pRecentFileList.reset();
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -152,20 +150,21 @@ int CWinApp::ExitInstance() {
 // ---- documents ------------------------------------------------------------
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
-    if (!m_docManager) {
-        m_docManager.reset(new CDocManager);
-        m_pDocManager = m_docManager.get();
-    }
-    m_docManager->AddDocTemplate(pTemplate);
+    if (!m_pDocManager) m_pDocManager.reset(new CDocManager);
+    m_pDocManager->AddDocTemplate(pTemplate);
 }
 
 CDocument* CWinApp::OpenDocumentFile(const char* lpszFileName) {
-    return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName)
-                         : nullptr;
+    return OpenDocument(lpszFileName).pDocument;
+}
+
+CDocTemplate::OpenResult CWinApp::OpenDocument(const char* lpszFileName) {
+    if (!m_pDocManager) return CDocTemplate::OpenResult();
+    return m_pDocManager->OpenDocument(lpszFileName);
 }
 
 void CWinApp::AddToRecentFileList(const char* lpszPathName) {
-    if (m_recentFiles) m_recentFiles->Add(lpszPathName);
+    if (m_pRecentFileList) m_pRecentFileList->Add(lpszPathName);
 }
 
 BOOL CWinApp::SaveAllModified() {
@@ -189,30 +188,26 @@ void CWinApp::OnAppExit() {
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
-    if (m_recentFiles)
-        m_recentFiles->UpdateMenu(pCmdUI);
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(pCmdUI);
     else
         pCmdUI->Enable(FALSE);
 }
 
 BOOL CWinApp::OnOpenRecentFile(UINT nID) {
-    if (!m_recentFiles) return FALSE;
+    if (!m_pRecentFileList) return FALSE;
+    CRecentFileList& list = *m_pRecentFileList;
     int index = static_cast<int>(nID - ID_FILE_MRU_FILE1);
-    if (index < 0 || index >= m_recentFiles->GetSize()) return FALSE;
-    CString path = (*m_recentFiles)[index];
+    if (index < 0 || index >= list.GetSize()) return FALSE;
+    CString path = list[index];
     if (path.IsEmpty()) return FALSE;
-    if (OpenDocumentFile(path)) return TRUE;
     // Cancelling the save question is no reason to forget the file.
-    if (m_pDocManager && m_pDocManager->WasLastOpenCancelled()) return TRUE;
+    if (OpenDocument(path).outcome != CDocTemplate::OpenResult::failed)
+        return TRUE;
     // The save question may have saved the old document under a new name,
     // which moved the entries: remove this path, wherever it is now.
-    m_recentFiles->Remove(m_recentFiles->Find(path));
+    list.Remove(list.Find(path));
     return TRUE;
-}
-
-BOOL CWinApp::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
-                       AFX_CMDHANDLERINFO* pHandlerInfo) {
-    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- command line ----------------------------------------------------------
@@ -294,41 +289,6 @@ void CWinApp::Unregister(const CCommandLineInfo& rCmdInfo) {
         AfxMessageBox(AFX_IDP_UNREG_DONE, MB_OK | MB_ICONINFORMATION);
 }
 
-// Deletes a key with everything below it; the registry deletes only keys
-// without subkeys.
-static LONG DeleteKeyTree(HKEY parent, const char* name) {
-    HKEY key = nullptr;
-    LONG r = RegOpenKeyExA(parent, name, 0, KEY_READ | KEY_WRITE, &key);
-    if (r != ERROR_SUCCESS) return r;
-    char child[256];
-    for (;;) {
-        DWORD size = sizeof child;
-        if (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr,
-                          nullptr) != ERROR_SUCCESS ||
-            DeleteKeyTree(key, child) != ERROR_SUCCESS)
-            break;
-    }
-    RegCloseKey(key);
-    return RegDeleteKeyA(parent, name);
-}
-
-static bool KeyExists(HKEY parent, const char* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, name, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-// The default value of HKEY_CLASSES_ROOT\<name>, empty when it has none.
-static CString ClassesRootDefault(const char* name) {
-    char value[256] = "";
-    LONG size = sizeof value;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, name, value, &size) != ERROR_SUCCESS)
-        return CString();
-    return CString(value);
-}
-
 void CWinApp::UnregisterShellFileTypes() {
     if (!m_pDocManager) return;
     for (const auto& t : m_pDocManager->Templates()) {
@@ -336,191 +296,51 @@ void CWinApp::UnregisterShellFileTypes() {
         t->GetDocString(typeId, CDocTemplate::regFileTypeId);
         t->GetDocString(ext, CDocTemplate::filterExt);
         if (typeId.IsEmpty()) continue;
-        if (KeyExists(HKEY_CLASSES_ROOT, typeId))
-            DeleteKeyTree(HKEY_CLASSES_ROOT, typeId);
+        if (CRegistryProfile::KeyExists(HKEY_CLASSES_ROOT, typeId))
+            CRegistryProfile::DeleteKeyTree(HKEY_CLASSES_ROOT, typeId);
         // The extension only when it is ours or nobody's.
-        if (!ext.IsEmpty() && KeyExists(HKEY_CLASSES_ROOT, ext)) {
-            CString owner = ClassesRootDefault(ext);
+        if (!ext.IsEmpty() && CRegistryProfile::KeyExists(HKEY_CLASSES_ROOT, ext)) {
+            CString owner = CRegistryProfile::DefaultValue(HKEY_CLASSES_ROOT, ext);
             if (owner.IsEmpty() || owner.CompareNoCase(typeId) == 0)
-                DeleteKeyTree(HKEY_CLASSES_ROOT, ext);
+                CRegistryProfile::DeleteKeyTree(HKEY_CLASSES_ROOT, ext);
         }
     }
 }
 
-void CWinApp::DeleteProfile() {
-    if (!m_pszRegistryKey || !m_pszProfileName) return;
-    HKEY software = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ | KEY_WRITE,
-                      &software) != ERROR_SUCCESS)
-        return;
-    HKEY company = nullptr;
-    if (RegOpenKeyExA(software, m_pszRegistryKey, 0, KEY_READ | KEY_WRITE,
-                      &company) == ERROR_SUCCESS) {
-        DeleteKeyTree(company, m_pszProfileName);
-        DWORD subkeys = 1, values = 1;
-        RegQueryInfoKeyA(company, nullptr, nullptr, nullptr, &subkeys, nullptr,
-                         nullptr, &values, nullptr, nullptr, nullptr, nullptr);
-        RegCloseKey(company);
-        // Other programs may keep their profiles under the same key.
-        if (subkeys == 0 && values == 0)
-            RegDeleteKeyA(software, m_pszRegistryKey);
-    }
-    RegCloseKey(software);
-}
+void CWinApp::DeleteProfile() { m_profile.Delete(); }
 
 // ---- profile ------------------------------------------------------------------
 
 void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
-    m_strRegistryKey = lpszRegistryKey;
-    m_pszRegistryKey = m_strRegistryKey;
-    m_pszProfileName = m_pszAppName;
+    m_profile.Select(lpszRegistryKey, m_pszAppName);
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     if (nMaxMRU > 0) {
-        m_recentFiles.reset(new CRecentFileList(
+        m_pRecentFileList.reset(new CRecentFileList(
             ID_FILE_MRU_FILE1, "Recent File List", "File%d",
             static_cast<int>(nMaxMRU), 30));
-        m_pRecentFileList = m_recentFiles.get();
-        m_recentFiles->ReadList();
+        m_pRecentFileList->ReadList(m_profile);
     }
     // Preview shows one or two pages: a larger stored count means two.
-    UINT pages = GetProfileInt("Settings", "PreviewPages", 0);
+    UINT pages = m_profile.GetInt("Settings", "PreviewPages", 0);
     m_nNumPreviewPages = static_cast<int>(pages > 2 ? 2 : pages);
 }
 
 void CWinApp::SaveStdProfileSettings() {
-    if (m_recentFiles) m_recentFiles->WriteList();
+    if (m_pRecentFileList) m_pRecentFileList->WriteList(m_profile);
     if (m_nNumPreviewPages != 0)
-        WriteProfileInt("Settings", "PreviewPages", m_nNumPreviewPages);
-}
-
-static HKEY CreateKey(HKEY parent, const char* name) {
-    HKEY key = nullptr;
-    if (!parent ||
-        RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
-
-HKEY CWinApp::GetAppRegistryKey() {
-    if (!m_pszRegistryKey || !m_pszProfileName) return nullptr;
-    HKEY software = CreateKey(HKEY_CURRENT_USER, "Software");
-    HKEY company = CreateKey(software, m_pszRegistryKey);
-    HKEY app = CreateKey(company, m_pszProfileName);
-    if (software) RegCloseKey(software);
-    if (company) RegCloseKey(company);
-    return app;
-}
-
-HKEY CWinApp::GetSectionKey(const char* section) {
-    HKEY app = GetAppRegistryKey();
-    HKEY key = CreateKey(app, section);
-    if (app) RegCloseKey(app);
-    return key;
-}
-
-CString CWinApp::GetProfileString(const char* section, const char* entry,
-                                  const char* lpszDefault) {
-    CString result(lpszDefault);
-    HKEY key = GetSectionKey(section);
-    if (!key) return result;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size) ==
-            ERROR_SUCCESS &&
-        type == REG_SZ) {
-        CString value;
-        char* buf = value.GetBufferSetLength(static_cast<int>(size));
-        if (RegQueryValueExA(key, entry, nullptr, &type,
-                             reinterpret_cast<BYTE*>(buf), &size) ==
-            ERROR_SUCCESS) {
-            value.ReleaseBuffer();  // up to the terminating zero
-            result = value;
-        }
-    }
-    RegCloseKey(key);
-    return result;
-}
-
-UINT CWinApp::GetProfileInt(const char* section, const char* entry,
-                            int nDefault) {
-    UINT result = static_cast<UINT>(nDefault);
-    HKEY key = GetSectionKey(section);
-    if (!key) return result;
-    DWORD type = 0, value = 0, size = sizeof value;
-    if (RegQueryValueExA(key, entry, nullptr, &type,
-                         reinterpret_cast<BYTE*>(&value), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_DWORD)
-        result = value;
-    RegCloseKey(key);
-    return result;
-}
-
-BOOL CWinApp::WriteProfileString(const char* section, const char* entry,
-                                 const char* value) {
-    if (!entry) {  // remove the whole section
-        HKEY app = GetAppRegistryKey();
-        if (!app) return FALSE;
-        LONG r = DeleteKeyTree(app, section);
-        RegCloseKey(app);
-        return r == ERROR_SUCCESS;
-    }
-    HKEY key = GetSectionKey(section);
-    if (!key) return FALSE;
-    LONG r = value ? RegSetValueExA(key, entry, 0, REG_SZ,
-                                    reinterpret_cast<const BYTE*>(value),
-                                    static_cast<DWORD>(lstrlenA(value) + 1))
-                   : RegDeleteValueA(key, entry);
-    RegCloseKey(key);
-    return r == ERROR_SUCCESS;
-}
-
-BOOL CWinApp::WriteProfileInt(const char* section, const char* entry,
-                              int value) {
-    HKEY key = GetSectionKey(section);
-    if (!key) return FALSE;
-    DWORD v = static_cast<DWORD>(value);
-    LONG r = RegSetValueExA(key, entry, 0, REG_DWORD,
-                            reinterpret_cast<const BYTE*>(&v), sizeof v);
-    RegCloseKey(key);
-    return r == ERROR_SUCCESS;
+        m_profile.WriteInt("Settings", "PreviewPages", m_nNumPreviewPages);
 }
 
 // ---- printing ---------------------------------------------------------------
-
-BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg) {
-    if (!m_hDevNames) {
-        PRINTDLGA pd = {};
-        pd.lStructSize = sizeof pd;
-        pd.Flags = PD_RETURNDEFAULT | PD_NOWARNING;
-        if (!PrintDlgA(&pd)) return FALSE;
-        m_hDevMode = pd.hDevMode;
-        m_hDevNames = pd.hDevNames;
-    }
-    pPrintDlg->hDevMode = m_hDevMode;
-    pPrintDlg->hDevNames = m_hDevNames;
-    return TRUE;
-}
-
-int CWinApp::DoPrintDialog(PRINTDLGA* pPD) {
-    GetPrinterDeviceDefaults(pPD);
-    if (!pPD->hwndOwner && m_pMainWnd) pPD->hwndOwner = m_pMainWnd->m_hWnd;
-    BOOL ok = PrintDlgA(pPD);
-    // The dialog may have put new handles in place of ours, having freed
-    // the old ones itself: keep what it hands back.
-    m_hDevMode = pPD->hDevMode;
-    m_hDevNames = pPD->hDevNames;
-    return ok ? IDOK : IDCANCEL;
-}
 
 void CWinApp::OnFilePrintSetup() {
     PRINTDLGA pd = {};
     pd.lStructSize = sizeof pd;
     pd.Flags = PD_PRINTSETUP;
-    DoPrintDialog(&pd);
+    if (m_pMainWnd) pd.hwndOwner = m_pMainWnd->m_hWnd;
+    m_printer.RunDialog(pd);
 }
 
 BOOL CWinApp::Enable3dControlsStatic() {

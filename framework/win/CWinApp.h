@@ -1,19 +1,21 @@
-// The application object: start-up, the message loop, idle time, the
-// document templates, the registry profile, the recent-file list, the
-// printer choice and the last stop of command routing.
+// The application object: start-up, the message loop, idle time and the
+// end of the run; it holds the document templates, the registry profile,
+// the recent-file list and the printer choice, and is the last stop of
+// command routing.
 #pragma once
 
 #include <windows.h>
-#include <commdlg.h>
 
 #include <memory>
 
 #include "framework/core/CString.h"
 #include "framework/win/CCmdTarget.h"
+#include "framework/win/CDocTemplate.h"
+#include "framework/win/CPrinterChoice.h"
+#include "framework/win/CRegistryProfile.h"
 
 class CCommandLineInfo;
 class CDocManager;
-class CDocTemplate;
 class CDocument;
 class CRecentFileList;
 class CWnd;
@@ -26,8 +28,6 @@ public:
 
     // Set by the framework before InitInstance.
     const char* m_pszAppName = nullptr;
-    const char* m_pszRegistryKey = nullptr;
-    const char* m_pszProfileName = nullptr;
     const char* m_pszExeName = nullptr;
     HINSTANCE m_hInstance = nullptr;
     LPSTR m_lpCmdLine = nullptr;
@@ -35,13 +35,12 @@ public:
     CWnd* m_pMainWnd = nullptr;
     DWORD m_nThreadID = 0;
 
-    CDocManager* m_pDocManager = nullptr;
-    CRecentFileList* m_pRecentFileList = nullptr;
+    // Made by the first AddDocTemplate.
+    std::unique_ptr<CDocManager> m_pDocManager;
+    // Made by LoadStdProfileSettings.
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
     // Pages shown side by side in print preview: 0 (not chosen), 1 or 2.
     int m_nNumPreviewPages = 0;
-    // The printer chosen in Print Setup; null until then (the default).
-    HGLOBAL m_hDevMode = nullptr;
-    HGLOBAL m_hDevNames = nullptr;
     // Set when the "Unregister" switch ran: the profile is not written back.
     BOOL m_bProfileUnregistered = FALSE;
     // The command line being carried out (set by ProcessShellCommand while
@@ -69,6 +68,8 @@ public:
     // Documents.
     void AddDocTemplate(CDocTemplate* pTemplate);
     virtual CDocument* OpenDocumentFile(const char* lpszFileName);
+    // The same, saying whether it was cancelled at the save question.
+    CDocTemplate::OpenResult OpenDocument(const char* lpszFileName);
     virtual void AddToRecentFileList(const char* lpszPathName);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
@@ -85,26 +86,14 @@ public:
     void UnregisterShellFileTypes();
     void DeleteProfile();
 
-    // Profile.
+    // Profile: HKCU\Software\<registry key>\<app name>.
     void SetRegistryKey(const char* lpszRegistryKey);
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     void SaveStdProfileSettings();
-    CString GetProfileString(const char* section, const char* entry,
-                             const char* lpszDefault = nullptr);
-    UINT GetProfileInt(const char* section, const char* entry, int nDefault);
-    BOOL WriteProfileString(const char* section, const char* entry,
-                            const char* value);
-    BOOL WriteProfileInt(const char* section, const char* entry, int value);
-    // HKCU\Software\<registry key>\<app name>, created when missing; the
-    // caller closes it. Null when it can't be opened or created.
-    HKEY GetAppRegistryKey();
-    HKEY GetSectionKey(const char* section);
+    CRegistryProfile& GetProfile() { return m_profile; }
 
-    // Printing.
-    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
-    // Shows the system print dialog with the chosen printer and keeps the
-    // user's choice; returns the dialog's result.
-    int DoPrintDialog(PRINTDLGA* pPD);
+    // The printer that Print, Print Setup and Print Preview use.
+    CPrinterChoice& GetPrinterChoice() { return m_printer; }
 
     // Compatibility switches of old systems; nothing on Windows 4.0 and up.
     BOOL Enable3dControlsStatic();
@@ -112,9 +101,6 @@ public:
     // Every framework message box comes here; captioned with the app name.
     virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
                              UINT nIDPrompt);
-
-    BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
-                  AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Command handlers programs list in their maps.
     void OnFileNew();
@@ -136,10 +122,9 @@ private:
     void Unregister(const CCommandLineInfo& rCmdInfo);
 
     CString m_strAppName;
-    CString m_strRegistryKey;
     CString m_strExeName;
-    std::unique_ptr<CDocManager> m_docManager;
-    std::unique_ptr<CRecentFileList> m_recentFiles;
+    CRegistryProfile m_profile;
+    CPrinterChoice m_printer;
     friend int AfxWinMain(HINSTANCE, LPSTR, int);
     friend void AfxWinInit(CWinApp*, HINSTANCE, LPSTR, int);
 };
@@ -147,6 +132,8 @@ private:
 CWinApp* AfxGetApp();
 // The main window of the application, or null.
 CWnd* AfxGetMainWnd();
+// The application's printer choice, or null without an application.
+CPrinterChoice* AfxGetPrinterChoice();
 
 // The framework's entry: finds the application object, initialises it,
 // runs it, and returns the exit code.

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CPrintDialog.h"
+#include "framework/win/CPrinterChoice.h"
 #include "tests/win/print/PrintTestSupport.h"
 
 namespace {
@@ -90,7 +92,7 @@ TEST(PrintLoop, OnPrintDrawsInPrinterDotsFromThePrintableArea) {
 // A printer that can't be opened: the framework's message, nothing printed.
 TEST(PrintLoop, PrinterThatCannotBeOpenedIsReported) {
     CPrintTestApp& app = App();
-    HGLOBAL savedMode = app.m_hDevMode, savedNames = app.m_hDevNames;
+    CPrinterChoice saved = std::move(app.GetPrinterChoice());
     const char names[] = "winspool\0No Such Printer\0LPT9:\0";
     HGLOBAL hNames = GlobalAlloc(GMEM_MOVEABLE, sizeof(DEVNAMES) + sizeof names);
     auto* dn = static_cast<DEVNAMES*>(GlobalLock(hNames));
@@ -100,8 +102,7 @@ TEST(PrintLoop, PrinterThatCannotBeOpenedIsReported) {
     dn->wDefault = 0;
     memcpy(dn + 1, names, sizeof names);
     GlobalUnlock(hNames);
-    app.m_hDevMode = nullptr;
-    app.m_hDevNames = hNames;
+    app.GetPrinterChoice() = CPrinterChoice(GlobalMemory(), GlobalMemory(hNames));
 
     for (UINT command : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
         app.m_boxes.clear();
@@ -113,9 +114,7 @@ TEST(PrintLoop, PrinterThatCannotBeOpenedIsReported) {
         EXPECT_FALSE(app.Frame()->m_bInPreview);
         EXPECT_EQ(app.Frame()->GetActiveView(), app.View());
     }
-    GlobalFree(hNames);
-    app.m_hDevMode = savedMode;
-    app.m_hDevNames = savedNames;
+    app.GetPrinterChoice() = std::move(saved);
 }
 
 namespace {
@@ -154,8 +153,8 @@ private:
 // preview alike, and nothing changes.
 TEST(PrintLoop, NoPrinterIsReported) {
     CPrintTestApp& app = App();
-    HGLOBAL savedMode = app.m_hDevMode, savedNames = app.m_hDevNames;
-    app.m_hDevMode = app.m_hDevNames = nullptr;  // no Print Setup choice
+    // No Print Setup choice.
+    CPrinterChoice saved = std::move(app.GetPrinterChoice());
     {
         CNoDefaultPrinter none;
         ASSERT_TRUE(none.Taken()) << "the test queue is not the default printer";
@@ -171,8 +170,7 @@ TEST(PrintLoop, NoPrinterIsReported) {
             EXPECT_FALSE(app.Frame()->m_bInPreview);
         }
     }
-    app.m_hDevMode = savedMode;
-    app.m_hDevNames = savedNames;
+    app.GetPrinterChoice() = std::move(saved);
 }
 
 namespace {

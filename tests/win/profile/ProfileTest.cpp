@@ -139,7 +139,7 @@ TEST(Profile, AKeyThatCannotBeMadeLeavesAnEmptyListSilently) {
     // A key name over 255 characters is refused by the registry.
     std::string tooLong(300, 'k');
     CProfileTestApp app(kApp, tooLong.c_str());
-    ASSERT_EQ(app.GetAppRegistryKey(), nullptr);
+    ASSERT_FALSE(app.GetProfile().OpenAppKey());
     app.LoadStdProfileSettings(4);
     EXPECT_STREQ((*app.m_pRecentFileList)[0], "");
     EXPECT_EQ(app.m_nNumPreviewPages, 0);
