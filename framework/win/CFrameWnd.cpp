@@ -18,6 +18,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
@@ -141,6 +143,18 @@ void CFrameWnd::OnClose() {
         return;
     }
     DestroyWindow();
+}
+
+LRESULT CFrameWnd::OnQueryEndSession(WPARAM, LPARAM) {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) return app->SaveAllModified();
+    return TRUE;
+}
+
+LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM) {
+    CWinApp* app = AfxGetApp();
+    if (wParam && app && app->m_pMainWnd == this) app->EndSession();
+    return 0;
 }
 
 void CFrameWnd::OnSize(UINT nType, int, int) {

@@ -104,6 +104,11 @@ protected:
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();
     void OnClose();
+    // Logoff or shutdown: the main frame asks the save question as on
+    // closing, and lets the session end only when nothing is lost.
+    LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    // wParam TRUE: the session ends now, and the program with it.
+    LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT nType, int cx, int cy);
     void OnSetFocus(HWND hOld);
     BOOL OnEraseBkgnd(HDC) { return TRUE; }

@@ -175,6 +175,13 @@ void CWinApp::CloseAllDocuments(BOOL bEndSession) {
     if (m_pDocManager) m_pDocManager->CloseAllDocuments(bEndSession);
 }
 
+void CWinApp::EndSession() {
+    CloseAllDocuments(TRUE);
+    // A main window without a document is not closed by its documents.
+    if (m_pMainWnd) m_pMainWnd->DestroyWindow();
+    if (!m_bProfileUnregistered) SaveStdProfileSettings();
+}
+
 void CWinApp::OnFileNew() {
     if (m_pDocManager) m_pDocManager->OnFileNew();
 }

@@ -73,6 +73,11 @@ public:
     virtual void AddToRecentFileList(const char* lpszPathName);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
+    // The user's session ends (the main frame was told WM_ENDSESSION):
+    // the documents are closed without a question, which ends the message
+    // loop, and the profile is written at once, since Windows may end the
+    // process as soon as the message is answered.
+    void EndSession();
 
     // Command line: the arguments of m_lpCmdLine (the command line without
     // the program's name), split as Windows does.
