@@ -263,7 +263,7 @@ void CPreviewView::OnPreviewPrint() {
 
 void CPreviewView::OnNumPageChange() {
     m_nPages = m_nPages == 1 ? 2 : 1;
-    if (CWinApp* app = AfxGetApp()) app->m_nNumPreviewPages = m_nPages;
+    if (CWinApp* app = AfxGetApp()) app->SetPreviewPages(m_nPages);
     m_pPreviewInfo->m_nNumPreviewPages = static_cast<UINT>(m_nPages);
     m_nZoom = 0;
     PagesChanged();

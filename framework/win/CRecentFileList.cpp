@@ -17,17 +17,17 @@ CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection,
       m_nSize(nSize),
       m_nMaxDisplayLength(nMaxDispLen) {}
 
+// The entries above the place the path frees move down one: its own place
+// when it is listed, else the first empty one, else the last, whose entry
+// drops out. Every other entry keeps its place.
 void CRecentFileList::Add(const char* lpszPathName) {
     char full[MAX_PATH];
     DWORD n = GetFullPathNameA(lpszPathName, MAX_PATH, full, nullptr);
     CString path = (n > 0 && n < MAX_PATH) ? CString(full) : CString(lpszPathName);
-    int found = m_nSize - 1;  // the last one drops out when not found
-    for (int i = 0; i < m_nSize; ++i)
-        if (m_arrNames[i].CompareNoCase(path) == 0) {
-            found = i;
-            break;
-        }
-    for (int i = found; i > 0; --i) m_arrNames[i] = m_arrNames[i - 1];
+    int freed = Find(path);
+    if (freed < 0) freed = Find("");
+    if (freed < 0) freed = m_nSize - 1;
+    for (int i = freed; i > 0; --i) m_arrNames[i] = m_arrNames[i - 1];
     m_arrNames[0] = path;
 }
 
@@ -38,32 +38,32 @@ void CRecentFileList::Remove(int nIndex) {
 }
 
 int CRecentFileList::Find(const char* lpszPathName) const {
+    CString wanted(lpszPathName);
     for (int i = 0; i < m_nSize; ++i)
-        if (!m_arrNames[i].IsEmpty() &&
-            m_arrNames[i].CompareNoCase(lpszPathName) == 0)
+        if (m_arrNames[i].IsEmpty() ? wanted.IsEmpty()
+                                    : m_arrNames[i].CompareNoCase(wanted) == 0)
             return i;
     return -1;
 }
 
+// Each entry is read into its own place: a missing value leaves its place
+// empty, and the entries after it stay where they are.
 void CRecentFileList::ReadList(const CRegistryProfile& profile) {
-    int next = 0;
-    for (int i = 0; i < m_nSize; ++i) {
-        CString entry;
-        entry.Format(m_strEntryFormat, i + 1);
-        CString path = profile.GetString(m_strSectionName, entry, "");
-        if (!path.IsEmpty()) m_arrNames[next++] = path;
-    }
+    for (int i = 0; i < m_nSize; ++i)
+        m_arrNames[i] = profile.GetString(m_strSectionName, EntryName(i), "");
 }
 
 void CRecentFileList::WriteList(CRegistryProfile& profile) {
     profile.DeleteSection(m_strSectionName);
-    int number = 1;
-    for (int i = 0; i < m_nSize; ++i) {
-        if (m_arrNames[i].IsEmpty()) continue;
-        CString entry;
-        entry.Format(m_strEntryFormat, number++);
-        profile.WriteString(m_strSectionName, entry, m_arrNames[i]);
-    }
+    for (int i = 0; i < m_nSize; ++i)
+        if (!m_arrNames[i].IsEmpty())
+            profile.WriteString(m_strSectionName, EntryName(i), m_arrNames[i]);
+}
+
+CString CRecentFileList::EntryName(int nIndex) const {
+    CString entry;
+    entry.Format(m_strEntryFormat, nIndex + 1);
+    return entry;
 }
 
 // The file's title as the shell shows it (the document's title too).

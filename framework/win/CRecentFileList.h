@@ -22,14 +22,17 @@ public:
     int GetSize() const { return static_cast<int>(m_arrNames.size()); }
     const CString& operator[](int nIndex) const { return m_arrNames[nIndex]; }
 
-    // Puts the path first; a path already listed moves up; the last entry
-    // drops out when the list is full.
+    // Puts the path first; the entries before its old place (or before
+    // the first empty place, or all when the list is full) move down one,
+    // and with a full list the last one drops out.
     virtual void Add(const char* lpszPathName);
     // Removes entry nIndex (nothing when out of range); later ones move up.
     virtual void Remove(int nIndex);
-    // The index of a path in the list (compared without case), or -1.
+    // The index of a path in the list (compared without case), or -1; ""
+    // finds the first empty place.
     int Find(const char* lpszPathName) const;
-    // From and to the list's section of the profile.
+    // From and to the list's section of the profile: entry n+1 (File1 for
+    // the first) holds place n, and an empty place has no value.
     virtual void ReadList(const CRegistryProfile& profile);
     virtual void WriteList(CRegistryProfile& profile);
     // The menu text of entry nIndex, without its "&n " prefix; FALSE for an
@@ -42,6 +45,9 @@ public:
     virtual void UpdateMenu(CCmdUI* pCmdUI);
 
 protected:
+    // The profile's value name of place nIndex.
+    CString EntryName(int nIndex) const;
+
     std::vector<CString> m_arrNames;  // m_nSize entries; empty ones are ""
     CString m_strSectionName;
     CString m_strEntryFormat;

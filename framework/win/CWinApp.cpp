@@ -18,7 +18,10 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
-    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+    // The first entry's item may be missing (its place is empty): whichever
+    // entry's item the menu reaches first lays them all out.
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16,
+                               OnUpdateRecentFileMenu)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
@@ -277,6 +280,12 @@ BOOL CWinApp::StartWithDocument(const char* lpszFileName) {
 // print dialog (for "/pt" on the printer it names); then the end.
 void CWinApp::PrintFromCommandLine(CCommandLineInfo& rCmdInfo) {
     m_nCmdShow = SW_HIDE;
+    if (rCmdInfo.m_strFileName.IsEmpty()) {
+        // No document named: the file messages would name nobody.
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_ICONEXCLAMATION);
+        m_nStartExitCode = exitOpenFailed;
+        return;
+    }
     if (!StartWithDocument(rCmdInfo.m_strFileName)) return;
     auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
     CView* view = frame ? frame->GetActiveView() : nullptr;
@@ -336,8 +345,13 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 
 void CWinApp::SaveStdProfileSettings() {
     if (m_pRecentFileList) m_pRecentFileList->WriteList(m_profile);
-    if (m_nNumPreviewPages != 0)
+    if (m_bPreviewPagesChosen && m_nNumPreviewPages != 0)
         m_profile.WriteInt("Settings", "PreviewPages", m_nNumPreviewPages);
+}
+
+void CWinApp::SetPreviewPages(int nPages) {
+    m_nNumPreviewPages = nPages;
+    m_bPreviewPagesChosen = TRUE;
 }
 
 // ---- printing ---------------------------------------------------------------

@@ -41,6 +41,10 @@ public:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     // Pages shown side by side in print preview: 0 (not chosen), 1 or 2.
     int m_nNumPreviewPages = 0;
+    // The preview's page-count button chose nPages (1 or 2): kept for the
+    // rest of the run and written to the profile at its end. Without it the
+    // stored value is left as it is.
+    void SetPreviewPages(int nPages);
     // Set when the "Unregister" switch ran: the profile is not written back.
     BOOL m_bProfileUnregistered = FALSE;
     // The command line being carried out (set by ProcessShellCommand while
@@ -130,6 +134,7 @@ private:
     CString m_strExeName;
     CRegistryProfile m_profile;
     CPrinterChoice m_printer;
+    BOOL m_bPreviewPagesChosen = FALSE;
     friend int AfxWinMain(HINSTANCE, LPSTR, int);
     friend void AfxWinInit(CWinApp*, HINSTANCE, LPSTR, int);
 };

@@ -124,13 +124,16 @@ def test_a_document_that_cannot_be_opened_ends_the_program(s):
                         ([missing], "missing.kvx"),
                         (["/p", missing], "missing.kvx"),
                         (["/pt", missing, "PDF", "winspool", "FILE:"], "missing.kvx"),
-                        ([e2e.wine_path(damaged)], "Unexpected file format.")):
+                        ([e2e.wine_path(damaged)], "Unexpected file format."),
+                        # No document named: no file message with an empty name.
+                        (["/p"], "Failed to open document."),
+                        (["/pt"], "Failed to open document.")):
         reset_profile(s)
         before = s.pdfs()
         app = start(s, *args)
         box = s.find_window("korvex")
         text = box.control_texts().get(65535, "")
-        assert shown in text, (args, text)
+        assert shown in text and text == text.strip(), (args, text)
         assert visible_korvex_windows(s) == ["korvex"], (args, visible_korvex_windows(s))
         s.keys("Return", window=box)
         assert app.wait() == EXIT_OPEN_FAILED, args

@@ -2,8 +2,8 @@
 """The registry profile and the recent-file list through the real program:
 what the prefix's registry holds after korvex.exe has ended, for a first run,
 documents opened from the command line, the Open dialog and the File menu's
-recent-file items, a recent file that was deleted, print preview's page
-count, and "/Unregister"."""
+recent-file items (each keeps its place), a recent file that was deleted,
+print preview's page count, and "/Unregister"."""
 
 import os
 import subprocess
@@ -16,10 +16,19 @@ from test_profile_support import (APP_KEY, COMPANY_KEY, MRU_KEY, SETTINGS_KEY, c
 UNREG_DONE = "System registry entries have been removed and the INI file (if any) was deleted."
 
 
+def reg_add(key, name, kind, data):
+    subprocess.run(["wine", "reg", "add", "HKCU\\" + key, "/v", name, "/t", kind, "/d", str(data), "/f"],
+                   check=True, capture_output=True, timeout=60)
+
+
+def seed_recent_places(places):
+    """places: {number of the entry: Windows path}."""
+    for number, path in places.items():
+        reg_add(MRU_KEY, "File%d" % number, "REG_SZ", path)
+
+
 def seed_recent_files(*windows_paths):
-    for i, path in enumerate(windows_paths):
-        subprocess.run(["wine", "reg", "add", "HKCU\\" + MRU_KEY, "/v", "File%d" % (i + 1), "/t", "REG_SZ",
-                        "/d", path, "/f"], check=True, capture_output=True, timeout=60)
+    seed_recent_places({i + 1: path for i, path in enumerate(windows_paths)})
 
 
 def open_through_dialog(s, main, windows_path):
@@ -73,6 +82,23 @@ def test_five_documents_leave_the_last_four_and_the_menu_reopens_file3(s):
     assert recent_files(s) == mru(c, e, d, b)
 
 
+def test_entries_keep_their_places(s):
+    reset_profile(s)
+    (_, two), (_, four) = documents(s, "two.kvx", "four.kvx")
+    seed_recent_places({2: two, 4: four})
+    # A run that opens nothing writes them back where they were.
+    app = start(s)
+    assert close_and_wait(app, s.find_window("Untitled - korvex")) == 0
+    assert recent_files(s) == {"file2": two, "file4": four}
+    # "&4" is the fourth entry; opening it moves the entries above it down one.
+    app = start(s)
+    main = s.find_window("Untitled - korvex")
+    s.keys("alt+f", "4", window=main)
+    main = s.find_window(main_title("four.kvx"))
+    assert close_and_wait(app, main) == 0
+    assert recent_files(s) == {"file1": four, "file3": two}
+
+
 def test_a_deleted_recent_file_is_reported_and_removed(s):
     reset_profile(s)
     files = documents(s, "first.kvx", "gone.kvx", "third.kvx")
@@ -109,8 +135,18 @@ def preview_once(s, main, use_page_button):
 
 
 def test_preview_pages_is_stored_only_after_the_page_button(s):
+    # A stored value the button was not used on stays as it is (5 is read as 2).
     reset_profile(s)
     [(_, doc)] = documents(s, "previewed.kvx")
+    reg_add(SETTINGS_KEY, "PreviewPages", "REG_DWORD", 5)
+    app = start(s, doc)
+    main = s.find_window(main_title("previewed.kvx"))
+    preview_once(s, main, False)
+    assert close_and_wait(app, main) == 0
+    s.wait_for_registry()
+    assert s.registry_key(SETTINGS_KEY) == {"previewpages": 5}, s.registry_key(SETTINGS_KEY)
+
+    reset_profile(s)
     for use_button, stored in ((False, {}), (True, {"previewpages": 2})):
         app = start(s, doc)
         main = s.find_window(main_title("previewed.kvx"))
@@ -151,6 +187,7 @@ if __name__ == "__main__":
     e2e.run_tests(test_first_run_leaves_settings_and_no_recent_file_list,
                   test_document_named_on_the_command_line_is_file1,
                   test_five_documents_leave_the_last_four_and_the_menu_reopens_file3,
+                  test_entries_keep_their_places,
                   test_a_deleted_recent_file_is_reported_and_removed,
                   test_preview_pages_is_stored_only_after_the_page_button,
                   test_unregister_in_any_case_removes_the_profile,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CCommandLineInfo.h"
@@ -35,7 +36,7 @@ TEST(Profile, StartUpCreatesTheKeysAndAnEmptyRunLeavesNoRecentFileList) {
     EXPECT_TRUE(app.m_boxes.empty());
 }
 
-TEST(Profile, RecentFilesAreReadInOrderAndWrittenBackWithoutGaps) {
+TEST(Profile, RecentFilesKeepTheirPlacesFromReadToWrite) {
     CProfileTestApp app(kApp, kCompany);
     SetString(HKEY_CURRENT_USER, kMru, "File1", "C:\\one.kvx");
     SetString(HKEY_CURRENT_USER, kMru, "File3", "C:\\three.kvx");
@@ -47,17 +48,67 @@ TEST(Profile, RecentFilesAreReadInOrderAndWrittenBackWithoutGaps) {
     const CRecentFileList& list = *app.m_pRecentFileList;
     ASSERT_EQ(list.GetSize(), 4);
     EXPECT_STREQ(list[0], "C:\\one.kvx");
-    EXPECT_STREQ(list[1], "C:\\three.kvx");
-    EXPECT_STREQ(list[2], "C:\\four.kvx");
-    EXPECT_STREQ(list[3], "");
+    EXPECT_STREQ(list[1], "");
+    EXPECT_STREQ(list[2], "C:\\three.kvx");
+    EXPECT_STREQ(list[3], "C:\\four.kvx");
 
     app.ExitInstance();
-    // The whole key was replaced: nothing stray, nothing below, no gap.
+    // The whole key was replaced: nothing stray, nothing below, each entry
+    // under its own name.
     EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kMru),
               (Values{{"File1", "C:\\one.kvx"},
-                      {"File2", "C:\\three.kvx"},
-                      {"File3", "C:\\four.kvx"}}));
+                      {"File3", "C:\\three.kvx"},
+                      {"File4", "C:\\four.kvx"}}));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kMru + "\\Sub"));
+}
+
+// The places of the list as File1 to File4 hold them ("" for no value).
+using Places = std::vector<std::string>;
+
+Values AsRegistry(const Places& places) {
+    Values values;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (!places[i].empty()) values["File" + std::to_string(i + 1)] = places[i];
+    return values;
+}
+
+struct PlacesCase {
+    const char* name;
+    Places stored;
+    const char* added;    // opened or saved; nullptr: nothing
+    int removed;          // the entry that failed to open; -1: none
+    Places written;
+};
+
+TEST(Profile, OpeningOrSavingMovesTheEntriesAboveTheFreedPlaceDownOne) {
+    const char* A = "C:\\d\\a.kvx";
+    const char* B = "C:\\d\\b.kvx";
+    const char* C = "C:\\d\\c.kvx";
+    const char* X = "C:\\d\\x.kvx";
+    const char* Y = "C:\\d\\y.kvx";
+    const PlacesCase cases[] = {
+        {"only File2 and File4, nothing done", {"", A, "", B}, nullptr, -1, {"", A, "", B}},
+        {"a new path takes the empty first place", {"", A, "", B}, C, -1, {C, A, "", B}},
+        {"the entries above the first gap move into it", {X, "", A, B}, C, -1, {C, X, A, B}},
+        {"a full list drops its last entry", {X, A, B, Y}, C, -1, {C, X, A, B}},
+        {"a listed path leaves its place", {"", A, "", B}, B, -1, {B, "", A, ""}},
+        {"a listed path in other case", {X, A, "", B}, "c:\\D\\A.KVX", -1,
+         {"c:\\D\\A.KVX", X, "", B}},
+        {"an empty list", {"", "", "", ""}, A, -1, {A, "", "", ""}},
+        {"a failed entry goes, the later ones move up", {"", A, "", B}, nullptr, 1,
+         {"", "", B, ""}},
+    };
+    for (const PlacesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProfileTestApp app(kApp, kCompany);
+        for (const auto& [name, path] : AsRegistry(c.stored))
+            SetString(HKEY_CURRENT_USER, kMru, name.c_str(), path);
+        app.LoadStdProfileSettings(4);
+        if (c.added) app.AddToRecentFileList(c.added);
+        if (c.removed >= 0) app.m_pRecentFileList->Remove(c.removed);
+        app.ExitInstance();
+        EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kMru), AsRegistry(c.written));
+    }
 }
 
 TEST(Profile, TheListKeepsFourPathsNewestFirstWithoutDuplicates) {
@@ -88,27 +139,33 @@ TEST(Profile, RelativeNamesAreKeptAsFullPaths) {
 }
 
 struct PagesCase {
+    const char* name;
     bool stored;
     DWORD value;
     int loaded;
+    int chosen;               // by the page button; 0: not used
     const char* writtenBack;  // nullptr: no value at exit
 };
 
-TEST(Profile, PreviewPagesIsReadClampedAndWrittenOnlyWhenNotZero) {
+TEST(Profile, PreviewPagesIsReadClampedAndWrittenBackOnlyWhenChosen) {
     const PagesCase cases[] = {
-        {false, 0, 0, nullptr},      {true, 0, 0, nullptr},
-        {true, 1, 1, "dword:1"},     {true, 2, 2, "dword:2"},
-        {true, 7, 2, "dword:2"},     {true, 0xFFFFFFFF, 2, "dword:2"},
+        {"nothing stored", false, 0, 0, 0, nullptr},
+        {"a stored 0", true, 0, 0, 0, "dword:0"},
+        {"a stored 1", true, 1, 1, 0, "dword:1"},
+        {"a stored 2", true, 2, 2, 0, "dword:2"},
+        {"a stored 5 is read as 2 and kept", true, 5, 2, 0, "dword:5"},
+        {"the largest value", true, 0xFFFFFFFF, 2, 0, "dword:4294967295"},
+        {"chosen without a stored value", false, 0, 0, 1, "dword:1"},
+        {"chosen over a stored 5", true, 5, 2, 1, "dword:1"},
+        {"chosen as what was read", true, 5, 2, 2, "dword:2"},
     };
     for (const PagesCase& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.name);
         CProfileTestApp app(kApp, kCompany);
         if (c.stored) SetDword(HKEY_CURRENT_USER, kSettings, "PreviewPages", c.value);
         app.LoadStdProfileSettings(4);
         EXPECT_EQ(app.m_nNumPreviewPages, c.loaded);
-        // A stored 0 is left alone, not rewritten.
-        if (c.stored && c.value == 0)
-            DeleteTree(HKEY_CURRENT_USER, kSettings);
+        if (c.chosen) app.SetPreviewPages(c.chosen);
         app.ExitInstance();
         Values v = KeyValues(HKEY_CURRENT_USER, kSettings);
         if (c.writtenBack)
@@ -116,13 +173,31 @@ TEST(Profile, PreviewPagesIsReadClampedAndWrittenOnlyWhenNotZero) {
         else
             EXPECT_EQ(v.count("PreviewPages"), 0u);
     }
-    // The page button sets the count; exit writes it as a REG_DWORD.
-    CProfileTestApp app(kApp, kCompany);
-    app.LoadStdProfileSettings(4);
-    app.m_nNumPreviewPages = 1;
-    app.ExitInstance();
-    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kSettings),
-              (Values{{"PreviewPages", "dword:1"}}));
+}
+
+// The real preview's page button, with the program's document and view.
+TEST(Profile, ThePreviewsPageButtonIsWhatWritesPreviewPages) {
+    struct Run { const char* name; int presses; const char* writtenBack; };
+    const Run runs[] = {
+        {"previewed without the button", 0, "dword:5"},
+        {"two presses come back to two pages", 2, "dword:2"},
+        {"one press: one page", 1, "dword:1"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        CProfileTestApp app(kApp, kCompany);
+        SetDword(HKEY_CURRENT_USER, kSettings, "PreviewPages", 5);
+        app.LoadStdProfileSettings(4);
+        app.AddProgramTemplate(TRUE);
+        ASSERT_NE(app.m_pMainWnd, nullptr);
+        app.Command(ID_FILE_PRINT_PREVIEW);
+        for (int i = 0; i < run.presses; ++i) app.Command(AFX_ID_PREVIEW_NUMPAGE);
+        app.Command(AFX_ID_PREVIEW_CLOSE);
+        EXPECT_TRUE(app.m_boxes.empty());
+        app.ExitInstance();
+        EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kSettings),
+                  (Values{{"PreviewPages", run.writtenBack}}));
+    }
 }
 
 TEST(Profile, ValuesOfAnotherTypeCountAsMissing) {
@@ -131,8 +206,13 @@ TEST(Profile, ValuesOfAnotherTypeCountAsMissing) {
     SetString(HKEY_CURRENT_USER, kMru, "File2", "C:\\two.kvx");
     SetString(HKEY_CURRENT_USER, kSettings, "PreviewPages", "2");
     app.LoadStdProfileSettings(4);
-    EXPECT_STREQ((*app.m_pRecentFileList)[0], "C:\\two.kvx");
+    EXPECT_STREQ((*app.m_pRecentFileList)[0], "");
+    EXPECT_STREQ((*app.m_pRecentFileList)[1], "C:\\two.kvx");
     EXPECT_EQ(app.m_nNumPreviewPages, 0);
+    app.ExitInstance();
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kMru), (Values{{"File2", "C:\\two.kvx"}}));
+    // Left as it was stored.
+    EXPECT_EQ(KeyValues(HKEY_CURRENT_USER, kSettings), (Values{{"PreviewPages", "2"}}));
 }
 
 TEST(Profile, AKeyThatCannotBeMadeLeavesAnEmptyListSilently) {
@@ -144,7 +224,7 @@ TEST(Profile, AKeyThatCannotBeMadeLeavesAnEmptyListSilently) {
     EXPECT_STREQ((*app.m_pRecentFileList)[0], "");
     EXPECT_EQ(app.m_nNumPreviewPages, 0);
     app.AddToRecentFileList("C:\\kept-in-memory.kvx");
-    app.m_nNumPreviewPages = 2;
+    app.SetPreviewPages(2);
     app.ExitInstance();
     EXPECT_TRUE(app.m_boxes.empty());
 }

@@ -135,6 +135,22 @@ TEST_F(RecentFileMenu, EntriesAreNumberedNewestFirstAndTheFifthDropsOut) {
     EXPECT_TRUE(GetMenuState(m_fileMenu, count - 2, MF_BYPOSITION) & MF_SEPARATOR);
 }
 
+TEST_F(RecentFileMenu, EntriesKeepTheNumbersOfTheirPlaces) {
+    const std::string mru = "Software\\" + m_app.AppKeyPath() + "\\Recent File List";
+    SetString(HKEY_CURRENT_USER, mru, "File2", "C:\\d\\two.kvx");
+    SetString(HKEY_CURRENT_USER, mru, "File4", "C:\\d\\four.kvx");
+    m_app.LoadStdProfileSettings(4);
+    EXPECT_EQ(RecentItems(), (std::vector<MenuItem>{
+                                 {"&2 C:\\d\\two.kvx", ID_FILE_MRU_FILE2, false},
+                                 {"&4 C:\\d\\four.kvx", ID_FILE_MRU_FILE4, false}}));
+    // A new entry takes the first place; the others keep theirs.
+    m_app.AddToRecentFileList("C:\\d\\new.kvx");
+    EXPECT_EQ(RecentItems(), (std::vector<MenuItem>{
+                                 {"&1 C:\\d\\new.kvx", ID_FILE_MRU_FILE1, false},
+                                 {"&2 C:\\d\\two.kvx", ID_FILE_MRU_FILE2, false},
+                                 {"&4 C:\\d\\four.kvx", ID_FILE_MRU_FILE4, false}}));
+}
+
 TEST_F(RecentFileMenu, TheGrayedPlaceholderComesBackWhenTheListEmpties) {
     // The list was filled before the menu was first opened.
     m_app.AddToRecentFileList("C:\\d\\only.kvx");

@@ -95,6 +95,22 @@ TEST_F(ShellCommand, ADocumentThatCannotBeOpenedEndsWithCode1AndNoWindow) {
     }
 }
 
+// "/p" and "/pt" name no document: the framework's message for a failed
+// open (the file messages would begin with an empty name), nothing printed.
+TEST_F(ShellCommand, PrintWithoutADocumentEndsWithCode1AndNoWindow) {
+    for (const char* cmdLine : {"/p", "/pt", "-p"}) {
+        SCOPED_TRACE(cmdLine);
+        CProfileTestApp app(kApp, kCompany, cmdLine);
+        StartResult run = Start(app);
+        EXPECT_FALSE(run.goOn);
+        EXPECT_FALSE(run.mainWindow);
+        EXPECT_EQ(run.exitCode, CWinApp::exitOpenFailed);
+        ASSERT_EQ(app.m_boxes.size(), 1u);
+        EXPECT_EQ(app.m_boxes[0].text, "Failed to open document.");
+        EXPECT_STREQ((*app.m_pRecentFileList)[0], "");
+    }
+}
+
 TEST_F(ShellCommand, ADocumentThatCannotBeMadeEndsWithCode2) {
     for (const char* cmdLine : {"", "/dde"}) {
         SCOPED_TRACE(cmdLine);
