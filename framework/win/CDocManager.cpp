@@ -3,6 +3,7 @@
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CFileDialog.h"
+#include "framework/win/CRegistryProfile.h"
 
 CDocManager::~CDocManager() = default;
 
@@ -75,4 +76,22 @@ BOOL CDocManager::SaveAllModified() {
 
 void CDocManager::CloseAllDocuments(BOOL bEndSession) {
     for (const auto& t : m_templates) t->CloseAllDocuments(bEndSession);
+}
+
+// Each template's document type under HKEY_CLASSES_ROOT, and its extension
+// only when that names the type or nothing.
+void CDocManager::UnregisterShellFileTypes() {
+    for (const auto& t : m_templates) {
+        CString typeId, ext;
+        t->GetDocString(typeId, CDocTemplate::regFileTypeId);
+        t->GetDocString(ext, CDocTemplate::filterExt);
+        if (typeId.IsEmpty()) continue;
+        if (CRegistryProfile::KeyExists(HKEY_CLASSES_ROOT, typeId))
+            CRegistryProfile::DeleteKeyTree(HKEY_CLASSES_ROOT, typeId);
+        if (ext.IsEmpty() || !CRegistryProfile::KeyExists(HKEY_CLASSES_ROOT, ext))
+            continue;
+        CString owner = CRegistryProfile::DefaultValue(HKEY_CLASSES_ROOT, ext);
+        if (owner.IsEmpty() || owner.CompareNoCase(typeId) == 0)
+            CRegistryProfile::DeleteKeyTree(HKEY_CLASSES_ROOT, ext);
+    }
 }

@@ -37,6 +37,8 @@ public:
     }
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
+    // Removes the shell registration of the templates' document types.
+    void UnregisterShellFileTypes();
 
 private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

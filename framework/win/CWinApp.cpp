@@ -306,21 +306,7 @@ void CWinApp::Unregister(const CCommandLineInfo& rCmdInfo) {
 }
 
 void CWinApp::UnregisterShellFileTypes() {
-    if (!m_pDocManager) return;
-    for (const auto& t : m_pDocManager->Templates()) {
-        CString typeId, ext;
-        t->GetDocString(typeId, CDocTemplate::regFileTypeId);
-        t->GetDocString(ext, CDocTemplate::filterExt);
-        if (typeId.IsEmpty()) continue;
-        if (CRegistryProfile::KeyExists(HKEY_CLASSES_ROOT, typeId))
-            CRegistryProfile::DeleteKeyTree(HKEY_CLASSES_ROOT, typeId);
-        // The extension only when it is ours or nobody's.
-        if (!ext.IsEmpty() && CRegistryProfile::KeyExists(HKEY_CLASSES_ROOT, ext)) {
-            CString owner = CRegistryProfile::DefaultValue(HKEY_CLASSES_ROOT, ext);
-            if (owner.IsEmpty() || owner.CompareNoCase(typeId) == 0)
-                CRegistryProfile::DeleteKeyTree(HKEY_CLASSES_ROOT, ext);
-        }
-    }
+    if (m_pDocManager) m_pDocManager->UnregisterShellFileTypes();
 }
 
 void CWinApp::DeleteProfile() { m_profile.Delete(); }
