@@ -7,7 +7,6 @@
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CCommandLineInfo.h"
 #include "framework/win/CDocManager.h"
-#include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CRecentFileList.h"
 #include "framework/win/CView.h"
