@@ -124,9 +124,17 @@ ID_PREVIEW_CLOSE, ID_PREVIEW_NUMPAGE = e2e.AFX_ID_PREVIEW_CLOSE, e2e.AFX_ID_PREV
 def preview_once(s, main, use_page_button):
     """File > Print Preview; optionally the one-page/two-page button once; then Close."""
     view_class = main.child(PANE_FIRST).cls
+
+    def preview_shown():
+        # One look at the children: while the preview takes the view's place
+        # the pane's id is briefly on neither window.
+        children = main.children()
+        pane = next((c for c in children if c.id == PANE_FIRST), None)
+        return (pane is not None and pane.cls != view_class and
+                any(c.id == ID_PREVIEW_CLOSE and c.visible for c in children))
+
     s.keys("alt+f", "v", window=main)
-    e2e.wait_until(lambda: main.child(PANE_FIRST).cls != view_class and
-                   any(c.id == ID_PREVIEW_CLOSE and c.visible for c in main.children()), what="the print preview")
+    e2e.wait_until(preview_shown, what="the print preview")
     if use_page_button:
         s.click_control(main.child(ID_PREVIEW_NUMPAGE))
         e2e.wait_until(lambda: main.child(ID_PREVIEW_NUMPAGE).text == "&One Page", what="two pages")
