@@ -9,8 +9,7 @@ its profile written; one that goes on leaves the document as it was."""
 import os
 
 import korvex_e2e as e2e
-from test_document_common import (SHAPES, answer_box, choose_file, dat_text, import_file, kvx_bytes, message_box, read,
-                                  write)
+from test_document_common import SHAPES, answer_box, choose_file, import_file, message_box, read
 from test_profile_support import main_title, mru, recent_files, reset_profile, write_document
 
 EXIT_ENDED, EXIT_REFUSED = 0, 1
@@ -25,8 +24,7 @@ def start_with_unsaved_shapes(s, folder):
     """korvex.exe with folder/doc.kvx open and other shapes imported over it (unsaved)."""
     os.makedirs(folder)
     doc = write_document(os.path.join(folder, "doc.kvx"))
-    dat = os.path.join(s.workdir, "shapes.dat")
-    write(dat, dat_text(SHAPES))
+    dat = e2e.write_dat(os.path.join(s.workdir, "shapes.dat"), SHAPES)
     app = s.start(args=[e2e.wine_path(doc)])
     main = s.find_window(main_title("doc.kvx"))
     import_file(s, main, dat)
@@ -72,7 +70,7 @@ def test_the_save_question_decides_whether_the_session_ends(s):
             main.close()
             answer_box(s, message_box(s)[0], "n")
             assert app.wait() == 0, name
-        assert read(doc) == (kvx_bytes(SHAPES) if saved else before), name
+        assert read(doc) == (e2e.kvx_bytes(SHAPES) if saved else before), name
         assert recent_files(s) == mru(e2e.wine_path(doc)), name
 
 
@@ -98,7 +96,7 @@ def test_a_save_that_fails_refuses_the_end_of_the_session(s):
     s.keys("alt+f", "a", window=main)
     choose_file(s, "Save As", os.path.join(s.workdir, "rescued.kvx"))
     main = s.find_window(main_title("rescued.kvx"))
-    assert read(os.path.join(s.workdir, "rescued.kvx")) == kvx_bytes(SHAPES)
+    assert read(os.path.join(s.workdir, "rescued.kvx")) == e2e.kvx_bytes(SHAPES)
     main.close()
     assert app.wait() == 0
 
