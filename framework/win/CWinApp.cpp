@@ -232,7 +232,6 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
-    m_pCmdInfo = &rCmdInfo;
     BOOL goOn = FALSE;
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
@@ -259,7 +258,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         goOn = TRUE;
         break;
     }
-    m_pCmdInfo = nullptr;
     return goOn;
 }
 

@@ -47,9 +47,6 @@ public:
     void SetPreviewPages(int nPages);
     // Set when the "Unregister" switch ran: the profile is not written back.
     BOOL m_bProfileUnregistered = FALSE;
-    // The command line being carried out (set by ProcessShellCommand while
-    // it runs): a print request takes its printer from it.
-    CCommandLineInfo* m_pCmdInfo = nullptr;
 
     // The program's exit codes (docs/command-line.md). A run that enters
     // the message loop ends with the code of its quit message, 0 after a

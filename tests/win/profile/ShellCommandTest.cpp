@@ -36,7 +36,6 @@ StartResult Start(CProfileTestApp& app, bool brokenTemplate = false) {
     app.ParseCommandLine(info);
     StartResult run;
     run.goOn = app.ProcessShellCommand(info);
-    EXPECT_EQ(app.m_pCmdInfo, nullptr) << "the command line is not kept";
     run.mainWindow = app.m_pMainWnd != nullptr;
     CDocument* doc = app.m_pDocManager->Templates().front()->GetOnlyDocument();
     run.path = doc ? std::string(doc->GetPathName()) : "";
