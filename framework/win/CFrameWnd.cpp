@@ -55,7 +55,6 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
     HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(nIDResource));
     m_hAccelTable = LoadAcceleratorsA(hInst, MAKEINTRESOURCEA(nIDResource));
 
-    m_pCreateContext = pContext;
     RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
     rect.right = rect.left;  // with CW_USEDEFAULT the size is the system's
     rect.bottom = rect.top;
@@ -68,7 +67,6 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
         if (hMenu) DestroyMenu(hMenu);
         return FALSE;
     }
-    m_pCreateContext = nullptr;
     return TRUE;
 }
 
@@ -366,10 +364,7 @@ BOOL CFrameWnd::OnBarCheck(UINT nID) {
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
     CControlBar* bar = GetControlBar(pCmdUI->m_nID);
-    if (!bar) {
-        pCmdUI->m_bContinueRouting = TRUE;
-        return;
-    }
+    if (!bar) return;
     pCmdUI->SetCheck(bar->IsVisible() ? 1 : 0);
     pCmdUI->Enable(TRUE);
 }

@@ -128,7 +128,6 @@ protected:
     // The string the message line shows (a command's prompt, or "Ready").
     UINT m_nIDTracking = AFX_IDS_IDLEMESSAGE;
     UINT m_nIDLastMessage = 0;
-    CCreateContext* m_pCreateContext = nullptr;
     BOOL m_bAltKeyUsed = FALSE;  // the Alt key held now made an accelerator
     std::unique_ptr<CDockSite> m_pDockSite;
 };

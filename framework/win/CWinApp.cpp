@@ -210,11 +210,6 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
     return TRUE;
 }
 
-BOOL CWinApp::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
-                       AFX_CMDHANDLERINFO* pHandlerInfo) {
-    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
 // ---- command line ----------------------------------------------------------
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {

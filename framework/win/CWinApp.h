@@ -113,9 +113,6 @@ public:
     virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
                              UINT nIDPrompt);
 
-    BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
-                  AFX_CMDHANDLERINFO* pHandlerInfo) override;
-
     // Command handlers programs list in their maps.
     void OnFileNew();
     void OnFileOpen();
