@@ -61,8 +61,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
     BOOL ok = CreateEx(0, cls, m_strTitle, dwDefaultStyle, rect, pParentWnd,
                        reinterpret_cast<UINT_PTR>(hMenu), pContext);
     if (!ok) {
-        // The window is gone (and with it this object, see PostNcDestroy)
-        // or was never made; the menu may be left over.
+        // This object is gone (PostNcDestroy), whether or not its window
+        // was made; the menu may be left over.
         if (hMenu && !IsMenu(hMenu)) hMenu = nullptr;
         if (hMenu) DestroyMenu(hMenu);
         return FALSE;
