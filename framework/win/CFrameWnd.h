@@ -33,7 +33,7 @@ public:
     CFrameWnd();
     ~CFrameWnd() override;
 
-    BOOL IsFrameWnd() const override { return TRUE; }
+    CFrameWnd* AsFrameWnd() override { return this; }
 
     virtual BOOL LoadFrame(UINT nIDResource,
                            DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW |

@@ -31,8 +31,6 @@ CWinApp* g_pApp = nullptr;
 
 CWinApp* AfxGetApp() { return g_pApp; }
 
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
-
 void AfxEnableControlContainer() {
     // No dialog of a program on these systems holds an OLE control, and the
     // framework brings no control container: nothing to switch on.

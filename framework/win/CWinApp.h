@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/core/CString.h"
+#include "framework/win/CAppServices.h"
 #include "framework/win/CCmdTarget.h"
 
 class CCommandLineInfo;
@@ -18,7 +19,7 @@ class CDocument;
 class CRecentFileList;
 class CWnd;
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CCmdTarget, public CAppServices {
     DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(const char* lpszAppName = nullptr);
@@ -112,6 +113,7 @@ public:
     // Every framework message box comes here; captioned with the app name.
     virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
                              UINT nIDPrompt);
+    CWnd* GetMainWnd() const override { return m_pMainWnd; }
 
     // Command handlers programs list in their maps.
     void OnFileNew();
@@ -142,8 +144,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-// The main window of the application, or null.
-CWnd* AfxGetMainWnd();
 
 // The framework's entry: finds the application object, initialises it,
 // runs it, and returns the exit code.

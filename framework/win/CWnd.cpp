@@ -7,7 +7,6 @@
 
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
-#include "framework/win/CFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -446,15 +445,16 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
 CFrameWnd* CWnd::GetParentFrame() const {
     for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
         CWnd* p = FromHandlePermanent(h);
-        if (p && p->IsFrameWnd()) return static_cast<CFrameWnd*>(p);
+        if (CFrameWnd* frame = p ? p->AsFrameWnd() : nullptr) return frame;
     }
     return nullptr;
 }
 
 CFrameWnd* CWnd::GetTopLevelFrame() const {
-    CFrameWnd* frame = nullptr;
-    if (IsFrameWnd()) frame = static_cast<CFrameWnd*>(const_cast<CWnd*>(this));
-    for (CFrameWnd* up = GetParentFrame(); up; up = up->GetParentFrame())
-        frame = up;
+    CFrameWnd* frame = const_cast<CWnd*>(this)->AsFrameWnd();
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+        CWnd* p = FromHandlePermanent(h);
+        if (CFrameWnd* up = p ? p->AsFrameWnd() : nullptr) frame = up;
+    }
     return frame;
 }

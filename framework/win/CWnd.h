@@ -98,7 +98,8 @@ public:
     // The frame window that contains this window (null when none).
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;
-    virtual BOOL IsFrameWnd() const { return FALSE; }
+    // This window as a frame: null unless it is one.
+    virtual CFrameWnd* AsFrameWnd() { return nullptr; }
 
 protected:
     // The end of a window object, run exactly once for each window it had:
