@@ -1,11 +1,11 @@
 #include "framework/win/CListBox.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
-#include <string>
 
+#include "framework/logic/PackedStrings.h"
+#include "framework/logic/SortKeyRanks.h"
 #include "framework/logic/SortedInsertion.h"
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -80,34 +80,6 @@ int CListBox::FindStringExact(int nStartAfter, const char* lpszFind) const {
 
 namespace {
 
-// Many strings, each kept at an offset into one buffer, terminated.
-template <class Char>
-class PackedStrings {
-public:
-    // Room for the next string, up to `room` characters; End(n) keeps n of
-    // them. Begin again before End gives the string other room.
-    Char* Begin(size_t room) {
-        m_chars.resize(m_open + room);
-        return m_chars.data() + m_open;
-    }
-    void End(size_t kept) {
-        m_starts.push_back(m_open);
-        m_chars.resize(m_open + kept);
-        m_chars.push_back(Char());
-        m_open = m_chars.size();
-    }
-    const Char* At(size_t i) const { return m_chars.data() + m_starts[i]; }
-    size_t Length(size_t i) const {
-        size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_open;
-        return end - m_starts[i] - 1;
-    }
-
-private:
-    std::vector<Char> m_chars;
-    std::vector<size_t> m_starts;
-    size_t m_open = 0;
-};
-
 // The texts as the list holds them: converted from the ANSI code page.
 PackedStrings<WCHAR> WideTexts(const std::vector<const char*>& texts) {
     PackedStrings<WCHAR> wide;
@@ -122,10 +94,10 @@ PackedStrings<WCHAR> WideTexts(const std::vector<const char*>& texts) {
 }
 
 // The system's sort key of each text under `locale`, case ignored.
-BOOL SortKeys(LCID locale, const PackedStrings<WCHAR>& wide, size_t count,
-              PackedStrings<BYTE>& keys) {
+BOOL SortKeys(LCID locale, const PackedStrings<WCHAR>& wide,
+              PackedStrings<uint8_t>& keys) {
     const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < wide.Count(); ++i) {
         int room = 6 * (int)wide.Length(i) + 32;
         int n = LCMapStringW(locale, flags, wide.At(i), -1,
                              reinterpret_cast<LPWSTR>(keys.Begin(room)), room);
@@ -141,60 +113,15 @@ BOOL SortKeys(LCID locale, const PackedStrings<WCHAR>& wide, size_t count,
     return TRUE;
 }
 
-// A sort key to be sorted: its first eight bytes past the prefix that all
-// keys share, as a number, decide most comparisons without the key itself.
-struct KeyEntry {
-    uint64_t head;
-    const BYTE* key;
-    size_t length;
-    int index;
-};
-
-size_t SharedPrefix(const PackedStrings<BYTE>& keys, size_t count) {
-    if (count == 0) return 0;
-    size_t shared = keys.Length(0);
-    for (size_t i = 1; i < count && shared > 0; ++i) {
-        const BYTE* a = keys.At(0);
-        const BYTE* b = keys.At(i);
-        size_t n = std::min(shared, keys.Length(i));
-        size_t same = 0;
-        while (same < n && a[same] == b[same]) ++same;
-        shared = same;
-    }
-    return shared;
-}
-
-std::vector<KeyEntry> Entries(const PackedStrings<BYTE>& keys, size_t count) {
-    const size_t skip = SharedPrefix(keys, count);
-    std::vector<KeyEntry> entries(count);
-    for (size_t i = 0; i < count; ++i) {
-        KeyEntry& e = entries[i];
-        e.key = keys.At(i);
-        e.length = keys.Length(i);
-        e.index = (int)i;
-        e.head = 0;
-        for (size_t j = 0; j < 8; ++j)
-            e.head = e.head << 8 | (skip + j < e.length ? e.key[skip + j] : 0);
-    }
-    return entries;
-}
-
-int CompareKeys(const KeyEntry& a, const KeyEntry& b) {
-    int c = std::memcmp(a.key, b.key, std::min(a.length, b.length));
-    if (c != 0) return c;
-    return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
-}
-
 }  // namespace
 
 // The list compares with CompareString (its locale, case ignored); the
-// system's sort keys order strings as that comparison does, and can be
-// sorted without calling it n log n times.
+// system's sort keys order strings as that comparison does, and sort
+// without calling it n log n times.
 BOOL CListBox::InsertionOrder(const std::vector<const char*>& texts,
                               std::vector<int>& order) const {
     const DWORD style = GetStyle();
-    const int count = (int)texts.size();
-    order.resize(count);
+    order.resize(texts.size());
     std::iota(order.begin(), order.end(), 0);
     if (!(style & LBS_SORT)) return TRUE;
     if ((style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) &&
@@ -203,23 +130,9 @@ BOOL CListBox::InsertionOrder(const std::vector<const char*>& texts,
     if (GetCount() != 0) return FALSE;
 
     const LCID locale = (LCID)SendMessage(LB_GETLOCALE);
-    PackedStrings<BYTE> keys;
-    if (!SortKeys(locale, WideTexts(texts), texts.size(), keys)) return FALSE;
-    std::vector<KeyEntry> entries = Entries(keys, texts.size());
-    std::sort(entries.begin(), entries.end(),
-              [](const KeyEntry& a, const KeyEntry& b) {
-                  if (a.head != b.head) return a.head < b.head;
-                  return CompareKeys(a, b) < 0;
-              });
-    std::vector<int> ranks(count, 0);
-    int rank = 0;
-    for (int i = 1; i < count; ++i) {
-        if (entries[i].head != entries[i - 1].head ||
-            CompareKeys(entries[i - 1], entries[i]) != 0)
-            ++rank;
-        ranks[entries[i].index] = rank;
-    }
-    order = SortedInsertionOrder(ranks);
+    PackedStrings<uint8_t> keys;
+    if (!SortKeys(locale, WideTexts(texts), keys)) return FALSE;
+    order = SortedInsertionOrder(SortKeyRanks(keys));
     return TRUE;
 }
 

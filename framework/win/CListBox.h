@@ -36,10 +36,11 @@ public:
     // The order in which AddString, called for each of the texts in turn,
     // leaves them in this list: their indices, first item first. A sorted
     // list's order comes from its own comparison (CompareString with its
-    // locale, case ignored) and its way of placing a string among equal
-    // ones, worked out in O(n log n) without touching the list. FALSE when
-    // the list compares by WM_COMPAREITEM, or when the system's sort keys
-    // and its comparison disagree: then only AddString itself knows.
+    // locale, case ignored, here through the system's sort keys) and its way
+    // of placing a string among equal ones, worked out in O(n log n) without
+    // touching the list. FALSE when only AddString itself can tell: the list
+    // compares by WM_COMPAREITEM, already holds items, or a sort key can't
+    // be had.
     BOOL InsertionOrder(const std::vector<const char*>& texts,
                         std::vector<int>& order) const;
 
