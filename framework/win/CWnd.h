@@ -110,7 +110,8 @@ protected:
     // preview, dock bars, floating frames) delete themselves here, always;
     // so once their creation has been asked for, their creator never frees
     // them. Objects that don't (members, dialogs on the stack) only let go
-    // of what they hold.
+    // of what they hold. (A window that the object's own destructor
+    // destroys ends with the object: its override is no longer there.)
     virtual void PostNcDestroy() {}
 
     int OnCreate(LPCREATESTRUCTA) { return (int)Default(); }
