@@ -1,5 +1,7 @@
 #include "docview/CVisibleStatusDialog.h"
 
+#include <vector>
+
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CVisibleStatusDialog, CDialog)
@@ -20,7 +22,8 @@ CVisibleStatusDialog::~CVisibleStatusDialog() = default;
 // The list covers the placeholder's rectangle and is created after the
 // template's controls, so it comes last in the tab order; the focus starts
 // on OK. Each item's data is its shape's index: the list sorts its items,
-// the document's order stays as it is.
+// the document's order stays as it is. The items go in as one adding shape
+// after shape would leave them, without a sorted insertion each.
 BOOL CVisibleStatusDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     RECT rect = {0, 0, 0, 0};
@@ -29,12 +32,13 @@ BOOL CVisibleStatusDialog::OnInitDialog() {
         ScreenToClient(&rect);
     }
     m_checkList.Create(kCheckListStyle, rect, this, IDC_SHAPE_CHECKLIST);
+    std::vector<CCheckListBox::Item> items;
+    items.reserve(m_pShapes->GetSize());
     for (int i = 0; i < m_pShapes->GetSize(); ++i) {
         const CShape& shape = m_pShapes->ElementAt(i);
-        int p = m_checkList.AddString(shape.m_name);
-        m_checkList.SetCheck(p, shape.m_visible ? 1 : 0);
-        m_checkList.SetItemData(p, (DWORD_PTR)i);
+        items.push_back({shape.m_name, shape.m_visible ? 1 : 0, (DWORD_PTR)i});
     }
+    m_checkList.AddItems(items);
     return TRUE;
 }
 

@@ -3,7 +3,7 @@
 #include "framework/core/CArchiveException.h"
 #include "framework/core/CFileException.h"
 #include "framework/core/CMemoryException.h"
-#include "framework/win/CWinApp.h"
+#include "framework/win/CAppServices.h"
 
 HINSTANCE AfxGetResourceHandle() { return GetModuleHandleA(nullptr); }
 
@@ -48,7 +48,7 @@ void AfxFormatString1(CString& out, UINT nID, const char* lpsz1) {
 }
 
 int AfxMessageBox(const char* lpszText, UINT nType, UINT nIDHelp) {
-    if (CWinApp* app = AfxGetApp())
+    if (CAppServices* app = CAppServices::Current())
         return app->DoMessageBox(lpszText, nType, nIDHelp);
     return MessageBoxA(nullptr, lpszText, nullptr, nType | MB_TASKMODAL);
 }

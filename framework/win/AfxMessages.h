@@ -1,5 +1,6 @@
 // The framework's message boxes and string resources. Every box is captioned
-// with the application's name and goes through CWinApp::DoMessageBox.
+// with the application's name and goes through the application's
+// DoMessageBox (CAppServices).
 #pragma once
 
 #include <windows.h>

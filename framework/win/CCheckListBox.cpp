@@ -1,6 +1,9 @@
 #include "framework/win/CCheckListBox.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "framework/win/HandleOwners.h"
 
 IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 
@@ -63,6 +66,60 @@ int CCheckListBox::GetCheck(int nIndex) const {
     return state ? state->check : 0;
 }
 
+namespace {
+// Under Wine the list gives a reservation back at its next insertion while
+// its array of items is small, and keeps it once the array is large; so the
+// room for the rest is asked for again when this many items are in.
+const int kReserveAgainAt = 65536;
+}  // namespace
+
+BOOL CCheckListBox::AddItems(const std::vector<Item>& items) {
+    std::vector<const char*> texts;
+    texts.reserve(items.size());
+    for (const Item& item : items) texts.push_back(item.text);
+    std::vector<int> order;
+    const BOOL known = InsertionOrder(texts, order);
+    SendMessage(WM_SETREDRAW, FALSE);
+    ReserveFor(items, 0);
+    BOOL added = known ? AppendInOrder(items, order) : AddOneByOne(items);
+    SendMessage(WM_SETREDRAW, TRUE);
+    return added;
+}
+
+void CCheckListBox::ReserveFor(const std::vector<Item>& items, int done) {
+    size_t bytes = 0;
+    for (size_t i = (size_t)done; i < items.size(); ++i)
+        bytes += (std::strlen(items[i].text) + 1) * sizeof(WCHAR);
+    CallListProc(LB_INITSTORAGE, items.size() - done, (LPARAM)bytes);
+}
+
+BOOL CCheckListBox::AppendInOrder(const std::vector<Item>& items,
+                                  const std::vector<int>& order) {
+    for (size_t n = 0; n < order.size(); ++n) {
+        if (n == kReserveAgainAt) ReserveFor(items, (int)n);
+        const Item& item = items[order[n]];
+        LRESULT p = CallListProc(LB_INSERTSTRING, (WPARAM)-1,
+                                 reinterpret_cast<LPARAM>(item.text));
+        if (p < 0) return FALSE;
+        ItemState* state = AttachState((int)p);
+        if (!state) return FALSE;
+        state->check = item.check;
+        state->data = item.data;
+    }
+    return TRUE;
+}
+
+BOOL CCheckListBox::AddOneByOne(const std::vector<Item>& items) {
+    for (size_t n = 0; n < items.size(); ++n) {
+        if (n == kReserveAgainAt) ReserveFor(items, (int)n);
+        int p = AddString(items[n].text);
+        if (p < 0) return FALSE;
+        SetCheck(p, items[n].check);
+        SetItemData(p, items[n].data);
+    }
+    return TRUE;
+}
+
 RECT CCheckListBox::BoxRectInItem(const RECT& item) {
     int top = item.top + (item.bottom - item.top - kBoxSize) / 2;
     RECT box = {item.left + kBoxMargin, top, item.left + kBoxMargin + kBoxSize,
@@ -78,14 +135,11 @@ BOOL CCheckListBox::GetCheckBoxRect(int nIndex, RECT* lpRect) const {
 }
 
 int CCheckListBox::TextHeight() const {
-    HDC dc = ::GetDC(m_hWnd);
+    WindowDC dc(m_hWnd);
     if (!dc) return 0;
-    auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    SelectGuard font(dc.Get(), reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
     TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    if (old) SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
+    GetTextMetricsA(dc.Get(), &tm);
     return tm.tmHeight;
 }
 

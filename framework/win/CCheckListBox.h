@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/win/CListBox.h"
 
@@ -31,6 +32,19 @@ public:
     // SetCheck returns LB_ERR for a bad position; GetCheck returns 0 then.
     int SetCheck(int nIndex, int nCheck);
     int GetCheck(int nIndex) const;
+
+    struct Item {
+        const char* text;
+        int check;
+        DWORD_PTR data;
+    };
+    // Adds the items, leaving the list exactly as AddString, SetCheck and
+    // SetItemData called for one item after the other would, but in
+    // O(n log n) rather than with a sorted insertion each: redraw off and
+    // storage reserved while it fills, each string appended at the place the
+    // list's own order gives it. FALSE when the list ran out of memory; the
+    // items added until then stay.
+    BOOL AddItems(const std::vector<Item>& items);
 
     // The side of the check box and the room kept around it, in pixels.
     static const int kBoxSize = 13;
@@ -56,6 +70,11 @@ private:
     // a bad position.
     ItemState* StateOf(int nIndex) const;
     ItemState* AttachState(int nIndex) const;
+    BOOL AppendInOrder(const std::vector<Item>& items,
+                       const std::vector<int>& order);
+    BOOL AddOneByOne(const std::vector<Item>& items);
+    // LB_INITSTORAGE for the items from `done` on.
+    void ReserveFor(const std::vector<Item>& items, int done);
     // The system list's own procedure, past this class's handling.
     LRESULT CallListProc(UINT message, WPARAM wParam, LPARAM lParam) const;
     static RECT BoxRectInItem(const RECT& item);

@@ -21,18 +21,6 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const {
     return nullptr;
 }
 
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindCommandEntry(UINT nID,
-                                                     UINT nCode) const {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map;
-         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e)
-            if (e->nMessage == WM_COMMAND && e->nCode == nCode &&
-                nID >= e->nID && nID <= e->nLastID)
-                return e;
-    }
-    return nullptr;
-}
-
 BOOL CCmdTarget::DispatchCommand(UINT nID, UINT nCode, void* pExtra,
                                  AFX_CMDHANDLERINFO* pHandlerInfo) {
     for (const AFX_MSGMAP* map = GetMessageMap(); map;

@@ -25,8 +25,6 @@ public:
 protected:
     // The first entry of this object's maps for a window message.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message) const;
-    // The first entry for a command id and code.
-    const AFX_MSGMAP_ENTRY* FindCommandEntry(UINT nID, UINT nCode) const;
     // Calls the entries of this object's maps for a command until one
     // handles it; FALSE when none does.
     BOOL DispatchCommand(UINT nID, UINT nCode, void* pExtra,

@@ -27,7 +27,6 @@ public:
     void DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHandler);
 
     BOOL m_bEnableChanged = FALSE;
-    BOOL m_bContinueRouting = FALSE;
 };
 
 // Records the state an update handler sets, without touching any item:

@@ -38,7 +38,7 @@ public:
     // while floating, or docked with LM_HORZDOCK / LM_VERTDOCK.
     virtual SIZE CalcDynamicLayout(int nLength, DWORD dwMode);
     // Lets the frame's route update every item of the bar.
-    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler);
 
     DWORD GetBarStyle() const { return m_dwStyle; }
     virtual void SetBarStyle(DWORD dwStyle);

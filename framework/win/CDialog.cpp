@@ -1,7 +1,7 @@
 #include "framework/win/CDialog.h"
 
 #include "framework/win/AfxMessages.h"
-#include "framework/win/CWinApp.h"
+#include "framework/win/CAppServices.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

@@ -82,14 +82,14 @@ SIZE CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     return size;
 }
 
-void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler) {
     for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h;
          h = ::GetWindow(h, GW_HWNDNEXT)) {
         int id = ::GetDlgCtrlID(h);
         if (id == 0 || id == -1 || id == 0xFFFF) continue;  // static text
         CControlCmdUI state(h);
         state.m_nID = static_cast<UINT>(id);
-        state.DoUpdate(pTarget, bDisableIfNoHndler);
+        state.DoUpdate(pTarget, bDisableIfNoHandler);
     }
 }
 

@@ -21,7 +21,7 @@ public:
                 UINT nID);
 
     SIZE CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Presses the enabled control whose mnemonic is ch, or, when several

@@ -18,8 +18,7 @@ BOOL CDockBar::Create(CFrameWnd* pFrame, DWORD dwStyle, UINT nID) {
     if (!CreateEx(0, cls, nullptr,
                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                   none, pFrame, nID))
-        return FALSE;
-    m_bAutoDelete = TRUE;
+        return FALSE;  // gone, see PostNcDestroy
     AttachToFrame(pFrame);
     return TRUE;
 }
@@ -30,7 +29,7 @@ void CDockBar::PostNcDestroy() {
     if (CDockSite* site = GetDockSite()) site->DockBarGone(this);
     m_bars.clear();
     CControlBar::PostNcDestroy();
-    if (m_bAutoDelete) delete this;
+    delete this;
 }
 
 int CDockBar::GetVisibleCount() const {

@@ -43,5 +43,4 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
 
     std::vector<CControlBar*> m_bars;
-    BOOL m_bAutoDelete = FALSE;  // set once the window exists
 };

@@ -20,9 +20,8 @@ void CDockSite::EnableDocking(DWORD dwDockStyle) {
     for (size_t i = 0; i < 4; ++i) {
         if (!(dwDockStyle & kDockBarAligns[i]) || GetDockBar(kDockBarIds[i]))
             continue;
-        auto* dock = new CDockBar;
-        // Once made, it deletes itself with its window.
-        if (!dock->Create(m_pFrame, kDockBarAligns[i], kDockBarIds[i])) delete dock;
+        // It deletes itself with its window, or at once if none is made.
+        (new CDockBar)->Create(m_pFrame, kDockBarAligns[i], kDockBarIds[i]);
     }
 }
 
@@ -79,10 +78,7 @@ void CDockSite::FloatControlBar(CControlBar* pBar, POINT ptScreen, DWORD dwStyle
         return;
     }
     auto* mini = new CMiniDockFrameWnd;
-    if (!mini->Create(m_pFrame, pBar)) {
-        delete mini;  // it deletes itself only once it was made
-        return;
-    }
+    if (!mini->Create(m_pFrame, pBar)) return;  // it has deleted itself
     BOOL visible = pBar->IsVisible();
     if (visible) pBar->ShowWindow(SW_HIDE);
     if (place.pDockBar) place.pDockBar->RemoveBar(pBar);

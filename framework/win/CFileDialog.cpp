@@ -4,7 +4,7 @@
 
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/AfxMessages.h"
-#include "framework/win/CWinApp.h"
+#include "framework/win/CAppServices.h"
 #include "framework/win/CWnd.h"
 
 namespace {

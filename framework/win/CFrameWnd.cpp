@@ -57,20 +57,18 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
     HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(nIDResource));
     m_hAccelTable = LoadAcceleratorsA(hInst, MAKEINTRESOURCEA(nIDResource));
 
-    m_pCreateContext = pContext;
     RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
     rect.right = rect.left;  // with CW_USEDEFAULT the size is the system's
     rect.bottom = rect.top;
     BOOL ok = CreateEx(0, cls, m_strTitle, dwDefaultStyle, rect, pParentWnd,
                        reinterpret_cast<UINT_PTR>(hMenu), pContext);
     if (!ok) {
-        // The window is gone (and with it this object, see PostNcDestroy)
-        // or was never made; the menu may be left over.
+        // This object is gone (PostNcDestroy), whether or not its window
+        // was made; the menu may be left over.
         if (hMenu && !IsMenu(hMenu)) hMenu = nullptr;
         if (hMenu) DestroyMenu(hMenu);
         return FALSE;
     }
-    m_pCreateContext = nullptr;
     return TRUE;
 }
 
@@ -380,10 +378,7 @@ BOOL CFrameWnd::OnBarCheck(UINT nID) {
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
     CControlBar* bar = GetControlBar(pCmdUI->m_nID);
-    if (!bar) {
-        pCmdUI->m_bContinueRouting = TRUE;
-        return;
-    }
+    if (!bar) return;
     pCmdUI->SetCheck(bar->IsVisible() ? 1 : 0);
     pCmdUI->Enable(TRUE);
 }

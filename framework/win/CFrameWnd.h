@@ -33,7 +33,7 @@ public:
     CFrameWnd();
     ~CFrameWnd() override;
 
-    BOOL IsFrameWnd() const override { return TRUE; }
+    CFrameWnd* AsFrameWnd() override { return this; }
 
     virtual BOOL LoadFrame(UINT nIDResource,
                            DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW |
@@ -133,7 +133,6 @@ protected:
     // The string the message line shows (a command's prompt, or "Ready").
     UINT m_nIDTracking = AFX_IDS_IDLEMESSAGE;
     UINT m_nIDLastMessage = 0;
-    CCreateContext* m_pCreateContext = nullptr;
     BOOL m_bAltKeyUsed = FALSE;  // the Alt key held now made an accelerator
     std::unique_ptr<CDockSite> m_pDockSite;
 };

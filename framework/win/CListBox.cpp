@@ -1,5 +1,13 @@
 #include "framework/win/CListBox.h"
 
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+
+#include "framework/logic/PackedStrings.h"
+#include "framework/logic/SortKeyRanks.h"
+#include "framework/logic/SortedInsertion.h"
+
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
@@ -68,6 +76,64 @@ int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
 int CListBox::FindStringExact(int nStartAfter, const char* lpszFind) const {
     return (int)SendMessage(LB_FINDSTRINGEXACT, (WPARAM)nStartAfter,
                             reinterpret_cast<LPARAM>(lpszFind));
+}
+
+namespace {
+
+// The texts as the list holds them: converted from the ANSI code page.
+PackedStrings<WCHAR> WideTexts(const std::vector<const char*>& texts) {
+    PackedStrings<WCHAR> wide;
+    for (const char* text : texts) {
+        int bytes = (int)std::strlen(text);
+        WCHAR* out = wide.Begin(bytes);
+        int n = bytes ? MultiByteToWideChar(CP_ACP, 0, text, bytes, out, bytes)
+                      : 0;
+        wide.End(n > 0 ? (size_t)n : 0);
+    }
+    return wide;
+}
+
+// The system's sort key of each text under `locale`, case ignored.
+BOOL SortKeys(LCID locale, const PackedStrings<WCHAR>& wide,
+              PackedStrings<uint8_t>& keys) {
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    for (size_t i = 0; i < wide.Count(); ++i) {
+        int room = 6 * (int)wide.Length(i) + 32;
+        int n = LCMapStringW(locale, flags, wide.At(i), -1,
+                             reinterpret_cast<LPWSTR>(keys.Begin(room)), room);
+        if (n <= 0) {  // a key longer than guessed
+            room = LCMapStringW(locale, flags, wide.At(i), -1, nullptr, 0);
+            if (room <= 0) return FALSE;
+            n = LCMapStringW(locale, flags, wide.At(i), -1,
+                             reinterpret_cast<LPWSTR>(keys.Begin(room)), room);
+            if (n <= 0) return FALSE;
+        }
+        keys.End((size_t)n);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// The list compares with CompareString (its locale, case ignored); the
+// system's sort keys order strings as that comparison does, and sort
+// without calling it n log n times.
+BOOL CListBox::InsertionOrder(const std::vector<const char*>& texts,
+                              std::vector<int>& order) const {
+    const DWORD style = GetStyle();
+    order.resize(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (!(style & LBS_SORT)) return TRUE;
+    if ((style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) &&
+        !(style & LBS_HASSTRINGS))
+        return FALSE;
+    if (GetCount() != 0) return FALSE;
+
+    const LCID locale = (LCID)SendMessage(LB_GETLOCALE);
+    PackedStrings<uint8_t> keys;
+    if (!SortKeys(locale, WideTexts(texts), keys)) return FALSE;
+    order = SortedInsertionOrder(SortKeyRanks(keys));
+    return TRUE;
 }
 
 int CListBox::GetCurSel() const { return (int)SendMessage(LB_GETCURSEL); }

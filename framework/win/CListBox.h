@@ -3,6 +3,8 @@
 // back to them (OnChildNotify).
 #pragma once
 
+#include <vector>
+
 #include "framework/win/CWnd.h"
 
 class CListBox : public CWnd {
@@ -30,6 +32,17 @@ public:
     int GetItemHeight(int nIndex) const;
     int SetItemHeight(int nIndex, UINT cyItemHeight);
     int FindStringExact(int nStartAfter, const char* lpszFind) const;
+
+    // The order in which AddString, called for each of the texts in turn,
+    // leaves them in this list: their indices, first item first. A sorted
+    // list's order comes from its own comparison (CompareString with its
+    // locale, case ignored, here through the system's sort keys) and its way
+    // of placing a string among equal ones, worked out in O(n log n) without
+    // touching the list. FALSE when only AddString itself can tell: the list
+    // compares by WM_COMPAREITEM, already holds items, or a sort key can't
+    // be had.
+    BOOL InsertionOrder(const std::vector<const char*>& texts,
+                        std::vector<int>& order) const;
 
     // Selection and the focus (caret) item.
     int GetCurSel() const;

@@ -40,9 +40,8 @@ BOOL CMiniDockFrameWnd::Create(CFrameWnd* pFrame, CControlBar* pBar) {
         GetSysColorBrush(COLOR_BTNFACE), nullptr);
     RECT none = {0, 0, 0, 0};
     CString title = pBar->GetWindowText();
-    if (!CreateEx(kExStyle, cls, title, style, none, pFrame, 0)) return FALSE;
-    m_bAutoDelete = TRUE;
-    return TRUE;
+    // On failure this object is gone (PostNcDestroy).
+    return CreateEx(kExStyle, cls, title, style, none, pFrame, 0);
 }
 
 SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize) const {
@@ -61,7 +60,7 @@ void CMiniDockFrameWnd::PlaceAround(POINT ptScreen) {
 void CMiniDockFrameWnd::PostNcDestroy() {
     if (CDockSite* site = m_pFrame ? m_pFrame->GetDockSite() : nullptr)
         site->MiniFrameGone(this);
-    if (m_bAutoDelete) delete this;
+    delete this;
 }
 
 // The close box hides the bar; View brings it back here.

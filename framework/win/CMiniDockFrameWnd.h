@@ -53,5 +53,4 @@ protected:
 
     CControlBar* m_pBar = nullptr;
     CFrameWnd* m_pFrame = nullptr;
-    BOOL m_bAutoDelete = FALSE;  // set once the window exists
 };

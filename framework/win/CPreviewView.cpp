@@ -82,25 +82,17 @@ BOOL CPreviewView::Begin(CView* pPrintView) {
     info->m_bPreview = TRUE;
     if (!pPrintView->OnPreparePrinting(info.get())) return FALSE;
     // The window first, hidden: if it can't be made the frame stays as it
-    // is. From then on the window owns the object (PostNcDestroy).
+    // is. The object belongs to its window, and is gone if none was made
+    // (PostNcDestroy).
     auto* preview = new CPreviewView;
-    bool gone = false;
-    preview->m_pGone = &gone;
     RECT none = {0, 0, 0, 0};
     if (!preview->CreateEx(0, nullptr, nullptr, WS_CHILD, none, frame,
                            kNewPaneId, nullptr)) {
-        if (!gone) delete preview;
         AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
         return FALSE;
     }
-    preview->m_pGone = nullptr;
     preview->Enter(pPrintView, std::move(info));
     return TRUE;
-}
-
-void CPreviewView::PostNcDestroy() {
-    if (m_pGone) *m_pGone = true;
-    CView::PostNcDestroy();
 }
 
 void CPreviewView::Enter(CView* pPrintView, std::unique_ptr<CPrintInfo> info) {

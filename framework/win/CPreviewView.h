@@ -68,7 +68,6 @@ protected:
 private:
     CPreviewView() = default;
     void Enter(CView* pPrintView, std::unique_ptr<CPrintInfo> info);
-    void PostNcDestroy() override;
     void SaveAndHideFrameParts();
     void RestoreFrameParts();
     void EndPrinting();
@@ -87,8 +86,6 @@ private:
     POINT m_printOffset = {0, 0};
     SIZE m_printable = {1, 1};
 
-    // Set while the window is being made: tells Begin it is gone.
-    bool* m_pGone = nullptr;
     CView* m_pPrintView = nullptr;
     CFrameWnd* m_pFrame = nullptr;
     std::unique_ptr<CPrintInfo> m_pPreviewInfo;

@@ -33,7 +33,7 @@ public:
     int GetPaneWidth(int nIndex) const;
 
     SIZE CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler) override;
 
     DECLARE_MESSAGE_MAP()
 

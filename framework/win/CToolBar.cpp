@@ -359,14 +359,14 @@ void CToolBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- command UI -----------------------------------------------------------
 
-void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler) {
     CToolCmdUI state(this);
     state.m_nIndexMax = static_cast<UINT>(GetCount());
     for (int i = 0; i < GetCount(); ++i) {
         if (m_buttons[i].nStyle & TBBS_SEPARATOR) continue;
         state.m_nIndex = static_cast<UINT>(i);
         state.m_nID = m_buttons[i].nID;
-        state.DoUpdate(pTarget, bDisableIfNoHndler);
+        state.DoUpdate(pTarget, bDisableIfNoHandler);
     }
 }
 

@@ -61,7 +61,7 @@ public:
     void SetBarStyle(DWORD dwStyle) override;
     SIZE CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     SIZE CalcDynamicLayout(int nLength, DWORD dwMode) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler) override;
 
     DECLARE_MESSAGE_MAP()
 

@@ -30,8 +30,6 @@ CWinApp* g_pApp = nullptr;
 
 CWinApp* AfxGetApp() { return g_pApp; }
 
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
-
 CPrinterChoice* AfxGetPrinterChoice() {
     return g_pApp ? &g_pApp->GetPrinterChoice() : nullptr;
 }

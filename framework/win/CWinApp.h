@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/core/CString.h"
+#include "framework/win/CAppServices.h"
 #include "framework/win/CCmdTarget.h"
 #include "framework/win/CDocTemplate.h"
 #include "framework/win/CPrinterChoice.h"
@@ -20,7 +21,7 @@ class CDocument;
 class CRecentFileList;
 class CWnd;
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CCmdTarget, public CAppServices {
     DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(const char* lpszAppName = nullptr);
@@ -107,6 +108,7 @@ public:
     // Every framework message box comes here; captioned with the app name.
     virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
                              UINT nIDPrompt);
+    CWnd* GetMainWnd() const override { return m_pMainWnd; }
 
     // Command handlers programs list in their maps.
     void OnFileNew();
@@ -137,8 +139,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-// The main window of the application, or null.
-CWnd* AfxGetMainWnd();
 // The application's printer choice, or null without an application.
 CPrinterChoice* AfxGetPrinterChoice();
 

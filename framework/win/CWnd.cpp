@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CCmdUI.h"
-#include "framework/win/CFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -18,12 +18,19 @@ struct CurrentMessage {
     LPARAM lParam;
 };
 
-// Which object each window handle belongs to, and the framework's state of
-// the window being created now. One user-interface thread uses it.
+// One creation of the framework's: the object, and the window that took it.
+struct Creation {
+    CWnd* wnd;
+    HWND bound;
+};
+
+// Which object each window handle belongs to, and the creations under way
+// (a frame's view is made while the frame is being made). One user-interface
+// thread uses it.
 struct WindowRegistry {
     std::unordered_map<HWND, CWnd*> permanent;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
-    CWnd* creating = nullptr;
+    std::vector<Creation> creating;
     HHOOK cbtHook = nullptr;
     CurrentMessage current = {0, 0, 0};
 };
@@ -35,12 +42,14 @@ WindowRegistry& Registry() {
 
 }  // namespace
 
+// The first window created after a creation began takes its object.
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
     WindowRegistry& reg = Registry();
-    if (code == HCBT_CREATEWND && reg.creating) {
-        CWnd* pWnd = reg.creating;
-        reg.creating = nullptr;
+    if (code == HCBT_CREATEWND && !reg.creating.empty() &&
+        !reg.creating.back().bound) {
+        CWnd* pWnd = reg.creating.back().wnd;
         HWND hWnd = reinterpret_cast<HWND>(wParam);
+        reg.creating.back().bound = hWnd;
         pWnd->Attach(hWnd);
         auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
             hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
@@ -54,14 +63,32 @@ void AfxHookWindowCreate(CWnd* pWnd) {
     if (!reg.cbtHook)
         reg.cbtHook = SetWindowsHookExA(WH_CBT, &AfxCbtHook, nullptr,
                                         GetCurrentThreadId());
-    reg.creating = pWnd;
+    reg.creating.push_back({pWnd, nullptr});
 }
 
 BOOL AfxUnhookWindowCreate() {
     WindowRegistry& reg = Registry();
-    BOOL bound = reg.creating == nullptr;
-    reg.creating = nullptr;
-    return bound;
+    if (reg.creating.empty()) return FALSE;
+    Creation done = reg.creating.back();
+    reg.creating.pop_back();
+    CWnd::EndUnusedCreation(done.wnd, done.bound);
+    return done.bound != nullptr;
+}
+
+// A creation that left no live window ends its object as the end of a
+// window does, so that PostNcDestroy runs exactly once for it: when the
+// window was made and destroyed again it has run already (WM_NCDESTROY);
+// when no window took the object, or the system dropped the window without
+// its last message, it runs here.
+void CWnd::EndUnusedCreation(CWnd* pWnd, HWND bound) {
+    if (!bound) {
+        pWnd->PostNcDestroy();
+        return;
+    }
+    if (FromHandlePermanent(bound) == pWnd && !::IsWindow(bound)) {
+        pWnd->Detach();
+        pWnd->PostNcDestroy();
+    }
 }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam,
@@ -218,6 +245,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName,
                                 cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance,
                                 cs.lpCreateParams);
+    // On failure this object may be gone now (see PostNcDestroy).
     AfxUnhookWindowCreate();
     return hWnd != nullptr;
 }
@@ -417,15 +445,16 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
 CFrameWnd* CWnd::GetParentFrame() const {
     for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
         CWnd* p = FromHandlePermanent(h);
-        if (p && p->IsFrameWnd()) return static_cast<CFrameWnd*>(p);
+        if (CFrameWnd* frame = p ? p->AsFrameWnd() : nullptr) return frame;
     }
     return nullptr;
 }
 
 CFrameWnd* CWnd::GetTopLevelFrame() const {
-    CFrameWnd* frame = nullptr;
-    if (IsFrameWnd()) frame = static_cast<CFrameWnd*>(const_cast<CWnd*>(this));
-    for (CFrameWnd* up = GetParentFrame(); up; up = up->GetParentFrame())
-        frame = up;
+    CFrameWnd* frame = const_cast<CWnd*>(this)->AsFrameWnd();
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+        CWnd* p = FromHandlePermanent(h);
+        if (CFrameWnd* up = p ? p->AsFrameWnd() : nullptr) frame = up;
+    }
     return frame;
 }

@@ -98,11 +98,20 @@ public:
     // The frame window that contains this window (null when none).
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;
-    virtual BOOL IsFrameWnd() const { return FALSE; }
+    // This window as a frame: null unless it is one.
+    virtual CFrameWnd* AsFrameWnd() { return nullptr; }
 
 protected:
-    // Called after the last message (WM_NCDESTROY); windows that own
-    // themselves delete themselves here.
+    // The end of a window object, run exactly once for each window it had:
+    // after the window's last message (WM_NCDESTROY), and also for a
+    // creation that failed, whether or not a window was made for it (the
+    // creation's PreCreateWindow, its window, WM_NCCREATE or WM_CREATE
+    // failed). Objects that belong to their window (frames, views, the
+    // preview, dock bars, floating frames) delete themselves here, always;
+    // so once their creation has been asked for, their creator never frees
+    // them. Objects that don't (members, dialogs on the stack) only let go
+    // of what they hold. (A window that the object's own destructor
+    // destroys ends with the object: its override is no longer there.)
     virtual void PostNcDestroy() {}
 
     int OnCreate(LPCREATESTRUCTA) { return (int)Default(); }
@@ -123,6 +132,8 @@ protected:
 private:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AfxCbtHook(int, WPARAM, LPARAM);
+    friend BOOL AfxUnhookWindowCreate();
+    static void EndUnusedCreation(CWnd* pWnd, HWND bound);
     void Attach(HWND hWnd);
     void Detach();
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
@@ -132,7 +143,10 @@ private:
 
 LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 
-// The window the framework is creating now; the creation hook binds the
-// first window created after this is set.
+// A creation of the framework's begins: the creation hook binds pWnd to the
+// first window created from now on. Each call is paired with one call of
+// AfxUnhookWindowCreate once the creating function returned; it ends pWnd
+// (PostNcDestroy) when the creation left no live window, so pWnd may be
+// gone after it. TRUE when a window took pWnd.
 void AfxHookWindowCreate(CWnd* pWnd);
 BOOL AfxUnhookWindowCreate();

@@ -84,37 +84,32 @@ protected:                                                  \
      }},
 #define ON_COMMAND_EX(id, memberFxn) ON_COMMAND_EX_RANGE(id, id, memberFxn)
 
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                 \
-    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id),              \
-     [](CCmdTarget* t, WPARAM, LPARAM l) -> LRESULT {                       \
-         AFX_THIS(t)->memberFxn(reinterpret_cast<CCmdUI*>(l));              \
-         return 0;                                                          \
-     }},
-
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                   \
     {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast),          \
      [](CCmdTarget* t, WPARAM, LPARAM l) -> LRESULT {                       \
          AFX_THIS(t)->memberFxn(reinterpret_cast<CCmdUI*>(l));              \
          return 0;                                                          \
      }},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+    ON_UPDATE_COMMAND_UI_RANGE(id, id, memberFxn)
 
 // A thunk result that means "not handled after all: keep routing".
 #define AFX_ROUTE_ON ((LRESULT)0x7FFFFFFF)
 
 // ---- window messages ----------------------------------------------------
-// A general form: the handler gets wParam and lParam and returns LRESULT.
-#define ON_MESSAGE(message, memberFxn)                                      \
+// A handler whose result is the message's result.
+#define AFX_RESULT_MESSAGE(message, call)                                   \
     {(UINT)(message), 0, 0, 0,                                              \
      [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                     \
-         return AFX_THIS(t)->memberFxn(w, l);                               \
+         (void)w; (void)l;                                                  \
+         return AFX_THIS(t)->call;                                          \
      }},
 
-#define ON_WM_CREATE()                                                      \
-    {WM_CREATE, 0, 0, 0,                                                    \
-     [](CCmdTarget* t, WPARAM, LPARAM l) -> LRESULT {                       \
-         return AFX_THIS(t)->OnCreate(reinterpret_cast<LPCREATESTRUCT>(l)); \
-     }},
+// The general form: the handler gets wParam and lParam and returns LRESULT.
+#define ON_MESSAGE(message, memberFxn) \
+    AFX_RESULT_MESSAGE(message, memberFxn(w, l))
 
+// A handler with no result: the message's result is 0.
 #define AFX_VOID_MESSAGE(message, call)                                     \
     {(UINT)(message), 0, 0, 0,                                              \
      [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                     \
@@ -139,8 +134,7 @@ protected:                                                  \
 #define ON_WM_ENTERIDLE()                                                   \
     AFX_VOID_MESSAGE(WM_ENTERIDLE, OnEnterIdle((UINT)w,                     \
                                                reinterpret_cast<HWND>(l)))
-#define ON_WM_ERASEBKGND()                                                  \
-    {WM_ERASEBKGND, 0, 0, 0,                                                \
-     [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT {                       \
-         return AFX_THIS(t)->OnEraseBkgnd(reinterpret_cast<HDC>(w));        \
-     }},
+#define ON_WM_CREATE() \
+    AFX_RESULT_MESSAGE(WM_CREATE, OnCreate(reinterpret_cast<LPCREATESTRUCT>(l)))
+#define ON_WM_ERASEBKGND() \
+    AFX_RESULT_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd(reinterpret_cast<HDC>(w)))

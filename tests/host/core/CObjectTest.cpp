@@ -77,15 +77,19 @@ TEST(CObjectTest, ExceptionsKnowTheirKind) {
         EXPECT_TRUE(all[i]->IsKindOf(RUNTIME_CLASS(CException)));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(all[i]->IsKindOf(kinds[k]), i == k);
     }
+    // The catch must run: a throw that returned would pass unseen.
+    bool caught = false;
     try {
         AfxThrowFileException(CFileException::sharingViolation, 32, "c.kvx");
     } catch (const CException& e) {
+        caught = true;
         const CFileException* fe = dynamic_cast<const CFileException*>(&e);
         ASSERT_NE(fe, nullptr);
         EXPECT_EQ(fe->m_cause, CFileException::sharingViolation);
         EXPECT_EQ(fe->m_lOsError, 32);
         EXPECT_EQ(fe->m_strFileName, "c.kvx");
     }
+    EXPECT_TRUE(caught) << "AfxThrowFileException returned";
     EXPECT_THROW(AfxThrowArchiveException(CArchiveException::badSchema), CArchiveException);
     EXPECT_THROW(AfxThrowMemoryException(), CMemoryException);
 }

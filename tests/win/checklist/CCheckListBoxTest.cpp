@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/win/CCheckListBox.h"
+#include "framework/win/HandleOwners.h"
 
 namespace {
 
@@ -39,13 +42,11 @@ POINT Centre(const RECT& r) {
 }
 
 int FontHeight(HWND hwnd) {
-    HDC dc = GetDC(hwnd);
-    auto font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    WindowDC dc(hwnd);
+    SelectGuard font(dc.Get(), reinterpret_cast<HFONT>(
+                                   SendMessageA(hwnd, WM_GETFONT, 0, 0)));
     TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    GetTextMetricsA(dc.Get(), &tm);
     return tm.tmHeight;
 }
 
@@ -81,13 +82,14 @@ protected:
         Pump();
     }
 
-    std::vector<Item> Items() {
+    std::vector<Item> Items() { return ItemsOf(m_list); }
+    static std::vector<Item> ItemsOf(const CCheckListBox& list) {
         std::vector<Item> items;
-        for (int i = 0; i < m_list.GetCount(); ++i) {
+        for (int i = 0; i < list.GetCount(); ++i) {
             CString text;
-            m_list.GetText(i, text);
-            items.push_back({text.GetString(), m_list.GetCheck(i),
-                             m_list.GetItemData(i)});
+            list.GetText(i, text);
+            items.push_back({text.GetString(), list.GetCheck(i),
+                             list.GetItemData(i)});
         }
         return items;
     }
@@ -307,30 +309,31 @@ TEST_F(CCheckListBoxTest, ClickOnTheTextSelectsWithoutToggling) {
 // What the list draws, rendered into a bitmap of its client area.
 class CCheckListBoxDrawingTest : public CCheckListBoxTest {
 protected:
-    struct Picture {
-        HDC dc;
-        HBITMAP bitmap;
-        HGDIOBJ old;
+    // The list's client area printed into a bitmap over a gray ground.
+    class Picture {
+    public:
+        explicit Picture(const CCheckListBox& list) {
+            RECT client;
+            list.GetClientRect(&client);
+            {
+                WindowDC screen(list.m_hWnd);
+                m_dc.Reset(CreateCompatibleDC(screen.Get()));
+                m_bitmap.Reset(CreateCompatibleBitmap(screen.Get(), client.right,
+                                                      client.bottom));
+            }
+            m_select = std::make_unique<SelectGuard>(m_dc.Get(), m_bitmap.Get());
+            FillRect(m_dc.Get(), &client, (HBRUSH)GetStockObject(GRAY_BRUSH));
+            SendMessageA(list.m_hWnd, WM_PRINTCLIENT, (WPARAM)m_dc.Get(),
+                         PRF_CLIENT);
+        }
+        HDC dc() const { return m_dc.Get(); }
+
+    private:
+        OwnedDC m_dc;
+        OwnedBitmap m_bitmap;
+        std::unique_ptr<SelectGuard> m_select;  // ends before the bitmap
     };
 
-    Picture Render() {
-        RECT client;
-        m_list.GetClientRect(&client);
-        HDC screen = GetDC(m_list);
-        Picture pic;
-        pic.dc = CreateCompatibleDC(screen);
-        pic.bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-        ReleaseDC(m_list, screen);
-        pic.old = SelectObject(pic.dc, pic.bitmap);
-        FillRect(pic.dc, &client, (HBRUSH)GetStockObject(GRAY_BRUSH));
-        SendMessageA(m_list, WM_PRINTCLIENT, (WPARAM)pic.dc, PRF_CLIENT);
-        return pic;
-    }
-    static void Free(Picture& pic) {
-        SelectObject(pic.dc, pic.old);
-        DeleteObject(pic.bitmap);
-        DeleteDC(pic.dc);
-    }
     static int Count(HDC dc, const RECT& r, bool (*pred)(COLORREF)) {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
@@ -360,35 +363,34 @@ TEST_F(CCheckListBoxDrawingTest, TicksAndTextAreDrawnPerItem) {
     Add("ticked", 1, 0);
     Add("unticked", 0, 1);
     Add("", 1, 2);  // sorts first
-    Picture pic = Render();
-    // Item 0 is the empty name: a tick and no text.
-    EXPECT_GT(Count(pic.dc, Inside(0), Dark), 4) << "tick of the empty name";
-    EXPECT_EQ(Count(pic.dc, TextArea(0), Dark), 0);
-    EXPECT_GT(Count(pic.dc, Inside(1), Dark), 4) << "tick of \"ticked\"";
-    EXPECT_GT(Count(pic.dc, TextArea(1), Dark), 10) << "text of \"ticked\"";
-    EXPECT_EQ(Count(pic.dc, Inside(2), Dark), 0) << "\"unticked\" box";
-    EXPECT_GT(Count(pic.dc, TextArea(2), Dark), 10);
-    // Nothing of the gray under the picture is left in an item.
-    RECT item;
-    m_list.GetItemRect(1, &item);
-    EXPECT_EQ(Count(pic.dc, item,
-                    [](COLORREF c) { return c == RGB(128, 128, 128); }),
-              0);
-    Free(pic);
-
+    {
+        Picture pic(m_list);
+        // Item 0 is the empty name: a tick and no text.
+        EXPECT_GT(Count(pic.dc(), Inside(0), Dark), 4) << "tick of the empty name";
+        EXPECT_EQ(Count(pic.dc(), TextArea(0), Dark), 0);
+        EXPECT_GT(Count(pic.dc(), Inside(1), Dark), 4) << "tick of \"ticked\"";
+        EXPECT_GT(Count(pic.dc(), TextArea(1), Dark), 10) << "text of \"ticked\"";
+        EXPECT_EQ(Count(pic.dc(), Inside(2), Dark), 0) << "\"unticked\" box";
+        EXPECT_GT(Count(pic.dc(), TextArea(2), Dark), 10);
+        // Nothing of the gray under the picture is left in an item.
+        RECT item;
+        m_list.GetItemRect(1, &item);
+        EXPECT_EQ(Count(pic.dc(), item,
+                        [](COLORREF c) { return c == RGB(128, 128, 128); }),
+                  0);
+    }
     m_list.SetCheck(1, 0);
     m_list.SetCheck(2, 1);
-    pic = Render();
-    EXPECT_EQ(Count(pic.dc, Inside(1), Dark), 0);
-    EXPECT_GT(Count(pic.dc, Inside(2), Dark), 4);
-    Free(pic);
+    Picture pic(m_list);
+    EXPECT_EQ(Count(pic.dc(), Inside(1), Dark), 0);
+    EXPECT_GT(Count(pic.dc(), Inside(2), Dark), 4);
 }
 
 TEST_F(CCheckListBoxDrawingTest, TheSelectedItemsTextIsHighlighted) {
     Add("a", 0, 0);
     Add("b", 0, 1);
     m_list.SetCurSel(1);
-    Picture pic = Render();
+    Picture pic(m_list);
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     auto isHighlight = [](COLORREF c) {
         return c == GetSysColor(COLOR_HIGHLIGHT);
@@ -396,13 +398,116 @@ TEST_F(CCheckListBoxDrawingTest, TheSelectedItemsTextIsHighlighted) {
     ASSERT_NE(highlight, GetSysColor(COLOR_WINDOW));
     RECT text = TextArea(1);
     int area = (text.right - text.left) * (text.bottom - text.top);
-    EXPECT_GT(Count(pic.dc, text, isHighlight), area / 2);
-    EXPECT_EQ(Count(pic.dc, TextArea(0), isHighlight), 0);
+    EXPECT_GT(Count(pic.dc(), text, isHighlight), area / 2);
+    EXPECT_EQ(Count(pic.dc(), TextArea(0), isHighlight), 0);
     // The check box column stays in the window colour.
     RECT box;
     m_list.GetCheckBoxRect(1, &box);
-    EXPECT_EQ(Count(pic.dc, box, isHighlight), 0);
-    Free(pic);
+    EXPECT_EQ(Count(pic.dc(), box, isHighlight), 0);
+}
+
+// ---- filling many items at once ------------------------------------------
+
+// Random names of up to maxLength characters drawn from an alphabet.
+std::vector<std::string> RandomNames(uint32_t seed, int count, int maxLength,
+                                     const std::string& alphabet) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::string name;
+        int length = (int)((seed >> 8) % uint32_t(maxLength + 1));
+        for (int c = 0; c < length; ++c) {
+            seed = seed * 1664525u + 1013904223u;
+            name += alphabet[(seed >> 8) % alphabet.size()];
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string Bytes(int from, int to) {
+    std::string bytes;
+    for (int b = from; b <= to; ++b) bytes += (char)b;
+    return bytes;
+}
+
+struct NameSet {
+    std::string what;
+    std::vector<std::string> names;
+};
+
+std::vector<NameSet> TrickyNameSets() {
+    return {
+        {"names that differ only in case",
+         {"abc", "ABC", "Abc", "aBC", "abd", "ABD", "a", "A", "abC", "b"}},
+        {"names that differ only in accents",
+         {"e", "\xe9", "E", "\xc9", "\xe8", "\xea", "ea", "\xe9" "a", "eb",
+          "resume", "r\xe9sum\xe9", "R\xe9sum\xe9", "RESUME", "cote",
+          "c\xf4te", "cot\xe9", "c\xf4t\xe9", "\xe5", "a", "\xe4", "\xc5"}},
+        {"names that differ only in punctuation",
+         {"co-op", "coop", "co op", "co_op", "co'op", "-coop", "'coop",
+          "coop-", "a.b", "a,b", "a!b", "a~b", "#1", "!", " ", "  ", "-", "--",
+          "'", "ab", "a-b", "a--b", "a'b"}},
+        {"letters that expand", {"ss", "\xdf", "SS", "ae", "\xe6", "\xc6", "AE",
+                                 "oe", "\x9c", "OE", "\x8c", "s"}},
+        {"duplicates", {"twin", "other", "twin", "twin", "TWIN", "other", "x",
+                        "twin", "twin", "Twin", "x", "twin"}},
+        {"empty names", {"", "b", "", "a", "", "", " ", ""}},
+        {"digits", {"10", "9", "1", "01", "001", "a10", "a9", "a1", "A01"}},
+        {"2,000 short names of few letters, many equal",
+         RandomNames(7, 2000, 3, "aA\xe1-' b\xdf" "1")},
+        {"2,000 names from the whole code page",
+         RandomNames(11, 2000, 6, Bytes(1, 255))},
+        {"20,000 names of one or two letters",
+         RandomNames(13, 20000, 2, "aAbB")},
+    };
+}
+
+// AddItems leaves the list as adding one item after the other does: the
+// same texts in the same order, each with its check and data, and the same
+// selection, focus and top item.
+TEST_F(CCheckListBoxTest, AddItemsOrdersAsAddingOneByOneDoes) {
+    for (const NameSet& set : TrickyNameSets()) {
+        SCOPED_TRACE(set.what);
+        std::vector<CCheckListBox::Item> items;
+        for (size_t i = 0; i < set.names.size(); ++i)
+            items.push_back({set.names[i].c_str(), (int)(i % 3 == 1), i});
+        m_list.ResetContent();
+        for (const CCheckListBox::Item& item : items)
+            Add(item.text, item.check, item.data);
+
+        CCheckListBox filled;
+        RECT r = {220, 10, 380, 131};
+        ASSERT_TRUE(filled.Create(kListStyle, r, &m_parent, 201));
+        ASSERT_TRUE(filled.AddItems(items));
+        EXPECT_EQ(ItemsOf(filled), Items());
+        EXPECT_EQ(filled.GetCaretIndex(), m_list.GetCaretIndex());
+        EXPECT_EQ(filled.GetCurSel(), m_list.GetCurSel());
+        EXPECT_EQ(filled.GetTopIndex(), m_list.GetTopIndex());
+        EXPECT_EQ(filled.GetStyle(), m_list.GetStyle());
+        filled.DestroyWindow();
+    }
+}
+
+TEST_F(CCheckListBoxTest, AddItemsKeepsTheGivenOrderInAnUnsortedList) {
+    CCheckListBox plain;
+    RECT r = {220, 10, 380, 131};
+    ASSERT_TRUE(plain.Create(kListStyle & ~LBS_SORT, r, &m_parent, 201));
+    ASSERT_TRUE(plain.AddItems({{"b", 1, 7}, {"a", 0, 8}, {"B", 1, 9}}));
+    EXPECT_EQ(ItemsOf(plain),
+              (std::vector<Item>{{"b", 1, 7}, {"a", 0, 8}, {"B", 1, 9}}));
+    plain.DestroyWindow();
+}
+
+// A list that already holds items places the new ones among them, as
+// AddString would.
+TEST_F(CCheckListBoxTest, AddItemsToAFilledListPlacesThemAmongTheOthers) {
+    Add("m", 1, 1);
+    Add("c", 0, 2);
+    ASSERT_TRUE(m_list.AddItems({{"z", 1, 3}, {"a", 0, 4}, {"m", 0, 5}}));
+    EXPECT_EQ(Items(), (std::vector<Item>{{"a", 0, 4}, {"c", 0, 2},
+                                          {"m", 0, 5}, {"m", 1, 1},
+                                          {"z", 1, 3}}));
 }
 
 }  // namespace

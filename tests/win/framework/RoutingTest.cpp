@@ -1,6 +1,9 @@
 // Command routing through a real frame, view, document and application:
 // the first target on the route view -> document -> frame -> application
-// whose maps list a command runs it; the same walk answers "enabled?".
+// whose maps list a command runs it; a handler that declines (an
+// ON_COMMAND_EX handler returning FALSE) lets the walk go on; the same walk
+// answers "enabled?". Every handler records itself, so each row checks the
+// whole sequence of handlers that ran, not only the last.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +31,11 @@ enum : UINT {
     ID_BASE_ONLY,        // only the view's base class lists it
     ID_THROWS_FILE,
     ID_THROWS_MEMORY,
+    ID_VIEW_DECLINES,    // the view declines, the document takes it
+    ID_ALL_DECLINE,      // every target declines
+    ID_BOTH_VIEW_MAPS,   // the view's map and its base's map list it
+    ID_UPDATED_BY_DOC,   // the document's update handler enables it
+    ID_UPDATED_TWICE,    // update handlers in the view and the frame
     ID_RANGE_FIRST = 40100,
     ID_RANGE_LAST = 40109,
 };
@@ -37,12 +45,23 @@ class CRouteDoc : public CDocument {
 public:
     void OnShared() { g_calls.push_back("doc"); }
     void OnDocAndUp() { g_calls.push_back("doc"); }
+    BOOL OnDecline(UINT) {
+        g_calls.push_back("doc declines");
+        return FALSE;
+    }
+    void OnUpdateByDoc(CCmdUI* pCmdUI) {
+        g_calls.push_back("doc update");
+        pCmdUI->Enable(TRUE);
+    }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CRouteDoc, CDocument)
 BEGIN_MESSAGE_MAP(CRouteDoc, CDocument)
     ON_COMMAND(ID_SHARED, OnShared)
     ON_COMMAND(ID_DOC_AND_UP, OnDocAndUp)
+    ON_COMMAND(ID_VIEW_DECLINES, OnDocAndUp)
+    ON_COMMAND_EX(ID_ALL_DECLINE, OnDecline)
+    ON_UPDATE_COMMAND_UI(ID_UPDATED_BY_DOC, OnUpdateByDoc)
 END_MESSAGE_MAP()
 
 class CRouteViewBase : public CView {
@@ -55,6 +74,7 @@ public:
 IMPLEMENT_DYNAMIC(CRouteViewBase, CView)
 BEGIN_MESSAGE_MAP(CRouteViewBase, CView)
     ON_COMMAND(ID_BASE_ONLY, OnBaseOnly)
+    ON_COMMAND(ID_BOTH_VIEW_MAPS, OnBaseOnly)
 END_MESSAGE_MAP()
 
 class CRouteView : public CRouteViewBase {
@@ -70,6 +90,11 @@ public:
         AfxThrowFileException(CFileException::accessDenied, 5, "C:\\locked.kvx");
     }
     void OnThrowsMemory() { AfxThrowMemoryException(); }
+    BOOL OnDecline(UINT) {
+        g_calls.push_back("view declines");
+        return FALSE;
+    }
+    void OnUpdateTwice(CCmdUI*) { g_calls.push_back("view update"); }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CRouteView, CRouteViewBase)
@@ -80,6 +105,10 @@ BEGIN_MESSAGE_MAP(CRouteView, CRouteViewBase)
     ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
     ON_COMMAND(ID_THROWS_FILE, OnThrowsFile)
     ON_COMMAND(ID_THROWS_MEMORY, OnThrowsMemory)
+    ON_COMMAND_EX(ID_VIEW_DECLINES, OnDecline)
+    ON_COMMAND_EX(ID_ALL_DECLINE, OnDecline)
+    ON_COMMAND(ID_BOTH_VIEW_MAPS, OnShared)
+    ON_UPDATE_COMMAND_UI(ID_UPDATED_TWICE, OnUpdateTwice)
 END_MESSAGE_MAP()
 
 class CRouteFrame : public CFrameWnd {
@@ -87,6 +116,14 @@ class CRouteFrame : public CFrameWnd {
 public:
     void OnShared() { g_calls.push_back("frame"); }
     void OnFrameAndUp() { g_calls.push_back("frame"); }
+    BOOL OnDecline(UINT) {
+        g_calls.push_back("frame declines");
+        return FALSE;
+    }
+    void OnUpdateTwice(CCmdUI* pCmdUI) {
+        g_calls.push_back("frame update");
+        pCmdUI->Enable(FALSE);
+    }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CRouteFrame, CFrameWnd)
@@ -94,11 +131,18 @@ BEGIN_MESSAGE_MAP(CRouteFrame, CFrameWnd)
     ON_COMMAND(ID_SHARED, OnShared)
     ON_COMMAND(ID_DOC_AND_UP, OnFrameAndUp)
     ON_COMMAND(ID_FRAME_AND_UP, OnFrameAndUp)
+    ON_COMMAND_EX(ID_ALL_DECLINE, OnDecline)
+    ON_UPDATE_COMMAND_UI(ID_UPDATED_TWICE, OnUpdateTwice)
+    ON_UPDATE_COMMAND_UI(ID_UPDATED_BY_DOC, OnUpdateTwice)
 END_MESSAGE_MAP()
 
 class CRouteApp : public CFrameworkTestApp {
 public:
     void OnShared() { g_calls.push_back("app"); }
+    BOOL OnDecline(UINT) {
+        g_calls.push_back("app declines");
+        return FALSE;
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CRouteApp, CFrameworkTestApp)
@@ -106,6 +150,10 @@ BEGIN_MESSAGE_MAP(CRouteApp, CFrameworkTestApp)
     ON_COMMAND(ID_DOC_AND_UP, OnShared)
     ON_COMMAND(ID_FRAME_AND_UP, OnShared)
     ON_COMMAND(ID_APP_ONLY, OnShared)
+    ON_COMMAND(ID_VIEW_DECLINES, OnShared)
+    ON_COMMAND_EX(ID_ALL_DECLINE, OnDecline)
+    ON_COMMAND(ID_UPDATED_BY_DOC, OnShared)
+    ON_COMMAND(ID_UPDATED_TWICE, OnShared)
 END_MESSAGE_MAP()
 
 class Routing : public ::testing::Test {
@@ -122,40 +170,64 @@ protected:
         if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
         PumpMessages();
     }
-    // Sends the command as a menu would and returns who ran it.
-    std::string Run(UINT id) {
+    // Sends the command as a menu would: the handlers that ran, in order.
+    std::vector<std::string> Run(UINT id) {
         g_calls.clear();
         app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        return g_calls.empty() ? "nobody" : g_calls.back();
+        return g_calls;
+    }
+    // Asks the route whether the command is enabled: the update handlers
+    // that ran, in order.
+    std::vector<std::string> Update(UINT id, bool* enabled) {
+        g_calls.clear();
+        CTestCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(static_cast<CFrameWnd*>(app.m_pMainWnd), TRUE);
+        *enabled = state.m_bEnabled != FALSE;
+        return g_calls;
     }
     CRouteApp app;
 };
 
+using Calls = std::vector<std::string>;
+
 struct RouteRow {
     UINT id;
-    const char* ranBy;
+    Calls ran;       // every handler the command met, in the order it ran
+    Calls updates;   // the update handlers asked for its menu item
     bool enabled;
 };
 
-TEST_F(Routing, FirstTargetOnTheRouteRunsTheCommand) {
+TEST_F(Routing, EachCommandRunsTheHandlersOnItsRouteInOrder) {
     const RouteRow rows[] = {
-        {ID_SHARED, "view", true},
-        {ID_BASE_ONLY, "view base", true},
-        {ID_DOC_AND_UP, "doc", true},
-        {ID_FRAME_AND_UP, "frame", true},
-        {ID_APP_ONLY, "app", true},
-        {ID_RANGE_FIRST, "view range 0", true},
-        {ID_RANGE_LAST, "view range 9", true},
-        {ID_NOBODY, "nobody", false},
-        {ID_DISABLED, "nobody", false},
+        {ID_SHARED, {"view"}, {}, true},
+        {ID_BASE_ONLY, {"view base"}, {}, true},
+        {ID_BOTH_VIEW_MAPS, {"view"}, {}, true},
+        {ID_DOC_AND_UP, {"doc"}, {}, true},
+        {ID_FRAME_AND_UP, {"frame"}, {}, true},
+        {ID_APP_ONLY, {"app"}, {}, true},
+        {ID_RANGE_FIRST, {"view range 0"}, {}, true},
+        {ID_RANGE_LAST, {"view range 9"}, {}, true},
+        {ID_VIEW_DECLINES, {"view declines", "doc"}, {}, true},
+        {ID_ALL_DECLINE,
+         {"view declines", "doc declines", "frame declines", "app declines"},
+         {},
+         true},
+        {ID_NOBODY, {}, {}, false},
+        // An update handler decides; the first one on the route is the only
+        // one asked, also by the command itself before it runs, and a
+        // disabled command does not run.
+        {ID_DISABLED, {}, {}, false},
+        {ID_UPDATED_BY_DOC, {"doc update", "app"}, {"doc update"}, true},
+        {ID_UPDATED_TWICE, {"view update", "app"}, {"view update"}, true},
     };
     for (const RouteRow& row : rows) {
         SCOPED_TRACE("command " + std::to_string(row.id));
-        EXPECT_EQ(Run(row.id), row.ranBy);
-        CTestCmdUI state;
-        state.m_nID = row.id;
-        state.DoUpdate(static_cast<CFrameWnd*>(app.m_pMainWnd), TRUE);
-        EXPECT_EQ(state.m_bEnabled != FALSE, row.enabled);
+        bool enabled = false;
+        Calls updates = Update(row.id, &enabled);
+        EXPECT_EQ(updates, row.updates);
+        EXPECT_EQ(enabled, row.enabled);
+        EXPECT_EQ(Run(row.id), row.ran);
     }
     EXPECT_TRUE(app.boxes.empty());
 }
@@ -172,14 +244,14 @@ TEST_F(Routing, HandlerInfoNamesTheTargetWithoutRunningIt) {
 }
 
 TEST_F(Routing, AnErrorInACommandIsReportedOnceAndTheProgramGoesOn) {
-    EXPECT_EQ(Run(ID_THROWS_FILE), "nobody");
+    EXPECT_EQ(Run(ID_THROWS_FILE), Calls{});
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_NE(app.boxes[0].find("C:\\locked.kvx"), std::string::npos)
         << app.boxes[0];
-    EXPECT_EQ(Run(ID_THROWS_MEMORY), "nobody");
+    EXPECT_EQ(Run(ID_THROWS_MEMORY), Calls{});
     ASSERT_EQ(app.boxes.size(), 2u);
     EXPECT_FALSE(app.boxes[1].empty());
-    EXPECT_EQ(Run(ID_SHARED), "view");  // still alive and routing
+    EXPECT_EQ(Run(ID_SHARED), Calls{"view"});  // still alive and routing
 }
 
 }  // namespace

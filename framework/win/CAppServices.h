@@ -1,0 +1,29 @@
+// What the framework's windows and dialogs need of the application without
+// knowing its class: its message box, captioned with its name, and its main
+// window. The application object provides them and registers itself while
+// it lives, so that the classes below it need not include it.
+#pragma once
+
+#include <windows.h>
+
+class CWnd;
+
+class CAppServices {
+public:
+    // The one registered now (the application object alive), or null.
+    static CAppServices* Current();
+
+    virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
+                             UINT nIDPrompt) = 0;
+    virtual CWnd* GetMainWnd() const = 0;
+
+    CAppServices(const CAppServices&) = delete;
+    CAppServices& operator=(const CAppServices&) = delete;
+
+protected:
+    CAppServices();
+    virtual ~CAppServices();
+};
+
+// The main window of the application, or null.
+CWnd* AfxGetMainWnd();
