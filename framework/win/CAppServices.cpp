@@ -12,6 +12,10 @@ CAppServices::~CAppServices() {
     if (g_pCurrent == this) g_pCurrent = nullptr;
 }
 
+CPrinterChoice* AfxGetPrinterChoice() {
+    return g_pCurrent ? &g_pCurrent->GetPrinterChoice() : nullptr;
+}
+
 CWnd* AfxGetMainWnd() {
     return g_pCurrent ? g_pCurrent->GetMainWnd() : nullptr;
 }

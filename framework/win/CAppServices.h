@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+class CPrinterChoice;
 class CWnd;
 
 class CAppServices {
@@ -16,6 +17,10 @@ public:
     virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
                              UINT nIDPrompt) = 0;
     virtual CWnd* GetMainWnd() const = 0;
+    // The name that captions the application's windows and message boxes.
+    virtual const char* GetAppName() const = 0;
+    // The printer the application prints on (the print dialog's choice).
+    virtual CPrinterChoice& GetPrinterChoice() = 0;
 
     CAppServices(const CAppServices&) = delete;
     CAppServices& operator=(const CAppServices&) = delete;
@@ -27,3 +32,5 @@ protected:
 
 // The main window of the application, or null.
 CWnd* AfxGetMainWnd();
+// The application's printer choice, or null without an application.
+CPrinterChoice* AfxGetPrinterChoice();

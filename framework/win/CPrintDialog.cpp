@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "framework/win/CAppServices.h"
 #include "framework/win/CPrinterChoice.h"
-#include "framework/win/CWinApp.h"
 #include "framework/win/CWnd.h"
 #include "framework/win/HandleOwners.h"
 

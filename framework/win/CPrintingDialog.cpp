@@ -2,7 +2,8 @@
 
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/AfxMessages.h"
-#include "framework/win/CWinApp.h"
+#include "framework/win/CAppServices.h"
+#include "framework/win/CWnd.h"
 
 IMPLEMENT_DYNAMIC(CPrintingDialog, CDialog)
 
@@ -32,8 +33,8 @@ BOOL CPrintingDialog::Begin(HDC hPrinterDC, const char* pszDocument,
     AfxUnhookWindowCreate();
     if (!hWnd) return FALSE;
 
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pszAppName) ::SetWindowTextA(hWnd, app->m_pszAppName);
+    CAppServices* app = CAppServices::Current();
+    if (app && app->GetAppName()) ::SetWindowTextA(hWnd, app->GetAppName());
     ::SetDlgItemTextA(hWnd, AFX_IDC_PRINT_DOCNAME, pszDocument);
     CString printer = pszPrinter;
     if (pszPort && *pszPort) {

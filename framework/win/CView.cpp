@@ -130,7 +130,11 @@ bool CView::PaintFromBuffer(CPaintDC& dc) {
         m_pPaintPacer = &pacer;
         bool drawn = false;
         try {
-            drawn = m_paintBuffer.Render(*this, size, brush, background, &pacer);
+            auto draw = [this](CDC& dc) {
+                OnPrepareDC(&dc);
+                OnDraw(&dc);
+            };
+            drawn = m_paintBuffer.Render(draw, size, brush, background, &pacer);
         } catch (CPaintPacer::Cancelled&) {
             // What cancelled the drawing has asked for a new paint.
             if (pacer.IsViewGone()) return true;

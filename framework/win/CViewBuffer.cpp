@@ -1,7 +1,6 @@
 #include "framework/win/CViewBuffer.h"
 
 #include "framework/win/CDC.h"
-#include "framework/win/CView.h"
 
 namespace {
 
@@ -48,8 +47,8 @@ bool CViewBuffer::Allocate(SIZE size) {
     return true;
 }
 
-bool CViewBuffer::Render(CView& view, SIZE size, HBRUSH brush,
-                         COLORREF background, CPaintPacer* pacer) {
+bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size,
+                         HBRUSH brush, COLORREF background, CPaintPacer* pacer) {
     m_current = false;
     if (!Allocate(size)) return false;
     SavedDCState state(m_dc.Get());
@@ -60,8 +59,7 @@ bool CViewBuffer::Render(CView& view, SIZE size, HBRUSH brush,
         dc.Attach(m_dc.Get());
         dc.SetRasterTarget(m_bits, size.cx, all);
         dc.SetPacer(pacer);
-        view.OnPrepareDC(&dc);
-        view.OnDraw(&dc);
+        draw(dc);
         dc.SetPacer(nullptr);
         dc.Detach();
     }

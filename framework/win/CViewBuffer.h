@@ -8,12 +8,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/win/HandleOwners.h"
 
+class CDC;
 class CPaintPacer;
-class CView;
 
 class CViewBuffer {
 public:
@@ -25,11 +26,12 @@ public:
     }
     void Discard() { m_current = false; }
 
-    // Draws the view's picture anew on a background filled with `brush`
-    // (whose colour is `background`); false when no bitmap could be had.
-    // Lets pacer->Tick() throw CPaintPacer::Cancelled out of it.
-    bool Render(CView& view, SIZE size, HBRUSH brush, COLORREF background,
-                CPaintPacer* pacer);
+    // Draws the picture anew with `draw` (the view's OnPrepareDC and
+    // OnDraw) on a background filled with `brush` (whose colour is
+    // `background`); false when no bitmap could be had. Lets pacer->Tick()
+    // throw CPaintPacer::Cancelled out of it.
+    bool Render(const std::function<void(CDC&)>& draw, SIZE size, HBRUSH brush,
+                COLORREF background, CPaintPacer* pacer);
     // Copies the part `box` of the picture to the same place of target.
     void CopyTo(HDC target, const RECT& box) const;
 

@@ -30,10 +30,6 @@ CWinApp* g_pApp = nullptr;
 
 CWinApp* AfxGetApp() { return g_pApp; }
 
-CPrinterChoice* AfxGetPrinterChoice() {
-    return g_pApp ? &g_pApp->GetPrinterChoice() : nullptr;
-}
-
 void AfxEnableControlContainer() {
     // No dialog of a program on these systems holds an OLE control, and the
     // framework brings no control container: nothing to switch on.

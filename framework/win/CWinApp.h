@@ -100,7 +100,7 @@ public:
     CRegistryProfile& GetProfile() { return m_profile; }
 
     // The printer that Print, Print Setup and Print Preview use.
-    CPrinterChoice& GetPrinterChoice() { return m_printer; }
+    CPrinterChoice& GetPrinterChoice() override { return m_printer; }
 
     // Compatibility switches of old systems; nothing on Windows 4.0 and up.
     BOOL Enable3dControlsStatic();
@@ -109,6 +109,7 @@ public:
     virtual int DoMessageBox(const char* lpszPrompt, UINT nType,
                              UINT nIDPrompt);
     CWnd* GetMainWnd() const override { return m_pMainWnd; }
+    const char* GetAppName() const override { return m_pszAppName; }
 
     // Command handlers programs list in their maps.
     void OnFileNew();
@@ -139,8 +140,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-// The application's printer choice, or null without an application.
-CPrinterChoice* AfxGetPrinterChoice();
 
 // The framework's entry: finds the application object, initialises it,
 // runs it, and returns the exit code.
