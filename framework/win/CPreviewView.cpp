@@ -75,6 +75,10 @@ private:
 
 // ---- start and end ----------------------------------------------------------
 
+// The view's Print Preview command lives with the preview: the view knows
+// the preview only by name, so the preview may build on the view.
+void CView::OnFilePrintPreview() { CPreviewView::Begin(this); }
+
 BOOL CPreviewView::Begin(CView* pPrintView) {
     CFrameWnd* frame = pPrintView ? pPrintView->GetParentFrame() : nullptr;
     if (!frame || frame->m_bInPreview) return FALSE;

@@ -7,7 +7,6 @@
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CPaintPacer.h"
 #include "framework/win/AfxMessages.h"
-#include "framework/win/CPreviewView.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CPrintingDialog.h"
 #include "framework/win/CWaitCursor.h"
@@ -315,4 +314,3 @@ BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
     return ok;
 }
 
-void CView::OnFilePrintPreview() { CPreviewView::Begin(this); }
