@@ -19,15 +19,29 @@ WINDOWS_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows"
 DEVICES_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Devices"
 
 
+def counts_as_shown(s, hwnd):
+    """Whether a window of korvex.exe counts as one shown by a print from the command line: every
+    window but the framework's printing dialog (its document and page lines), which is shown while
+    the job is sent, and but one gone before it could be looked at (the dialog at its end)."""
+    rows = s.probe("children", hwnd, check=False)
+    if s.probe("style", hwnd, check=False) is None:
+        return False
+    ids = {int(row[0]) for row in rows or [] if row and row[0].lstrip("-").isdigit()}
+    return not {e2e.AFX_IDC_PRINT_DOCNAME, e2e.AFX_IDC_PRINT_PAGENUM} <= ids
+
+
 def run_hidden(s, *args, timeout=60):
-    """Runs korvex.exe to its end while watching the screen; (exit code, titles of every visible
-    window of it that was seen)."""
+    """Runs korvex.exe to its end while watching the screen; (exit code, titles of every window of
+    it that was seen: visible ones, and the print dialog even hidden), the printing dialog aside."""
     app = start(s, *args)
     seen = set()
     end = time.monotonic() + timeout
     while app.running():
-        seen.update(title for title in visible_korvex_windows(s))
-        seen.update(w.title for w in s.windows() if w.title in ("Print", "Printing"))
+        for row in s.probe("list"):
+            hwnd, title = row[0], row[2]
+            shown = len(row) > 4 and row[4] == "1" and title.endswith("korvex")
+            if (shown or title in ("Print", "Printing")) and counts_as_shown(s, hwnd):
+                seen.add(title)
         if time.monotonic() > end:
             raise e2e.E2EError("korvex.exe %s still running after %ds" % (" ".join(args), timeout))
     return app.wait(), seen
