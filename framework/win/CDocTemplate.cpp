@@ -1,5 +1,6 @@
 #include "framework/win/CDocTemplate.h"
 
+#include "framework/logic/CommandString.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
@@ -21,17 +22,7 @@ void CDocTemplate::LoadTemplate() {
 }
 
 BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
-    rString.Empty();
-    int start = 0;
-    for (int i = 0; i < index; ++i) {
-        int newline = m_strDocStrings.Find('\n', start);
-        if (newline < 0) return FALSE;
-        start = newline + 1;
-    }
-    int end = m_strDocStrings.Find('\n', start);
-    if (end < 0) end = m_strDocStrings.GetLength();
-    rString = m_strDocStrings.Mid(start, end - start);
-    return TRUE;
+    return NewlineField(m_strDocStrings, index, rString) ? TRUE : FALSE;
 }
 
 CDocument* CDocTemplate::CreateNewDocument() {
