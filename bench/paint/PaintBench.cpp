@@ -206,29 +206,27 @@ DWORD WINAPI Ask(void* param) {
 double PolylineToPerShape(HWND view, const std::vector<std::vector<POINT>>& pts,
                           int runs) {
     return Best(runs, [&] {
-        HDC dc = GetDC(view);
+        WindowDC dc(view);
         for (const auto& shape : pts) {
-            MoveToEx(dc, shape[0].x, shape[0].y, nullptr);
-            PolylineTo(dc, shape.data() + 1, DWORD(shape.size() - 1));
+            MoveToEx(dc.Get(), shape[0].x, shape[0].y, nullptr);
+            PolylineTo(dc.Get(), shape.data() + 1, DWORD(shape.size() - 1));
         }
-        ReleaseDC(view, dc);
     });
 }
 
 double LineToPerPoint(HWND view, const CShapeArray& shapes, int runs) {
     return Best(runs, [&] {
-        HDC dc = GetDC(view);
+        WindowDC dc(view);
         for (int s = 0; s < shapes.GetSize(); ++s) {
             const CShape& shape = shapes.ElementAt(s);
             for (int i = 0; i < shape.GetSize(); ++i) {
                 const CPoint3D& p = shape.ElementAt(i);
                 if (i == 0)
-                    MoveToEx(dc, p.x, p.y, nullptr);
+                    MoveToEx(dc.Get(), p.x, p.y, nullptr);
                 else
-                    LineTo(dc, p.x, p.y);
+                    LineTo(dc.Get(), p.x, p.y);
             }
         }
-        ReleaseDC(view, dc);
     });
 }
 

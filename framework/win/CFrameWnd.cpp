@@ -11,6 +11,7 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CView.h"
 #include "framework/win/CWinApp.h"
+#include "framework/win/HandleOwners.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -54,21 +55,24 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle,
     const char* cls = RegisterFrameworkClass(
         CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
         reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
-    HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(nIDResource));
+    OwnedMenu menu(LoadMenuA(hInst, MAKEINTRESOURCEA(nIDResource)));
     m_hAccelTable = LoadAcceleratorsA(hInst, MAKEINTRESOURCEA(nIDResource));
 
     RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
     rect.right = rect.left;  // with CW_USEDEFAULT the size is the system's
     rect.bottom = rect.top;
     BOOL ok = CreateEx(0, cls, m_strTitle, dwDefaultStyle, rect, pParentWnd,
-                       reinterpret_cast<UINT_PTR>(hMenu), pContext);
+                       reinterpret_cast<UINT_PTR>(menu.Get()), pContext);
     if (!ok) {
         // This object is gone (PostNcDestroy), whether or not its window
-        // was made; the menu may be left over.
-        if (hMenu && !IsMenu(hMenu)) hMenu = nullptr;
-        if (hMenu) DestroyMenu(hMenu);
+        // was made; the menu may be left over. A window that was made and
+        // destroyed took its menu with it: that handle is given up, not
+        // destroyed again.
+        if (menu && !IsMenu(menu.Get())) menu.Detach();
         return FALSE;
     }
+    // The window destroys its own menu.
+    menu.Detach();
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
  * and a red square painted at the client origin. On close it stores the
  * last text under HKCU\Software\korvex-e2e\Echo "LastText" and exits with
  * the number of list items. */
+/* Plain C, so the framework's C++ handle owners can't be used: handles are released by hand. */
 #include <windows.h>
 
 #define IDC_ECHO_EDIT 100

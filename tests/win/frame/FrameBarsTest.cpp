@@ -13,6 +13,7 @@
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CView.h"
+#include "framework/win/HandleOwners.h"
 #include "tests/win/frame/CommandTable.h"
 #include "tests/win/frame/FrameTestApp.h"
 
@@ -135,7 +136,7 @@ TEST_F(FrameBarsTest, StartsWithTheToolbarOnTopAndTheStatusBarAtTheBottom) {
 TEST_F(FrameBarsTest, ToolbarShowsItsEightImagesWithTheDisabledOnesGrayed) {
     RedrawWindow(Bar().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     PumpFor(100);
-    HDC dc = GetDC(Bar().m_hWnd);
+    WindowDC dc(Bar().m_hWnd);
     std::vector<std::vector<COLORREF>> images;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
@@ -149,7 +150,7 @@ TEST_F(FrameBarsTest, ToolbarShowsItsEightImagesWithTheDisabledOnesGrayed) {
         int coloured = 0, shaded = 0;
         for (int y = r.top + 3; y < r.top + 3 + 15; ++y)
             for (int x = r.left + 3; x < r.left + 3 + 16; ++x) {
-                COLORREF c = GetPixel(dc, x, y);
+                COLORREF c = GetPixel(dc.Get(), x, y);
                 pixels.push_back(c);
                 coloured += c != face && c != shadow && c != light;
                 shaded += c == shadow;
@@ -163,7 +164,6 @@ TEST_F(FrameBarsTest, ToolbarShowsItsEightImagesWithTheDisabledOnesGrayed) {
         for (const auto& other : images) EXPECT_NE(other, pixels) << "two images alike";
         images.push_back(pixels);
     }
-    ReleaseDC(Bar().m_hWnd, dc);
     EXPECT_EQ(8u, images.size());
 }
 
@@ -185,9 +185,8 @@ TEST_F(FrameBarsTest, ToolbarImagesTakeNewSystemColours) {
     PumpFor(100);
     RECT r;
     Bar().GetItemRect(0, &r);  // New: a page on the face colour
-    HDC dc = GetDC(Bar().m_hWnd);
-    COLORREF corner = GetPixel(dc, r.left + 3, r.top + 3);  // the image's first pixel
-    ReleaseDC(Bar().m_hWnd, dc);
+    WindowDC dc(Bar().m_hWnd);
+    COLORREF corner = GetPixel(dc.Get(), r.left + 3, r.top + 3);  // the image's first pixel
     EXPECT_EQ(wanted, corner);
 }
 
@@ -406,19 +405,20 @@ TEST_F(FrameBarsTest, StatusPanesAreAsWideAsTheirTextsAndTheMessageLineStretches
     EXPECT_EQ("Ready", PaneText(frame, 0));
     const char* texts[] = {nullptr, "CAP", "NUM", "SCRL"};
     std::vector<int> widths;
-    HDC dc = GetDC(Status().m_hWnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(Status().SendMessage(WM_GETFONT)));
-    for (int i = 1; i < 4; ++i) {
-        SIZE text;
-        GetTextExtentPoint32A(dc, texts[i], lstrlenA(texts[i]), &text);
-        RECT r;
-        Status().GetItemRect(i, &r);
-        EXPECT_GE(Width(r), text.cx) << texts[i];
-        EXPECT_LE(Width(r), text.cx + 20) << texts[i];
-        widths.push_back(Width(r));
+    {
+        WindowDC dc(Status().m_hWnd);
+        SelectGuard font(dc.Get(),
+                         reinterpret_cast<HGDIOBJ>(Status().SendMessage(WM_GETFONT)));
+        for (int i = 1; i < 4; ++i) {
+            SIZE text;
+            GetTextExtentPoint32A(dc.Get(), texts[i], lstrlenA(texts[i]), &text);
+            RECT r;
+            Status().GetItemRect(i, &r);
+            EXPECT_GE(Width(r), text.cx) << texts[i];
+            EXPECT_LE(Width(r), text.cx + 20) << texts[i];
+            widths.push_back(Width(r));
+        }
     }
-    SelectObject(dc, old);
-    ReleaseDC(Status().m_hWnd, dc);
     EXPECT_LT(widths[0], widths[2]);  // CAP narrower than SCRL
     // Pane 0: no border.
     EXPECT_EQ(SBT_NOBORDERS, HIWORD(Status().SendMessage(SB_GETTEXTLENGTHA, 0)) & SBT_NOBORDERS);

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "framework/win/HandleOwners.h"
+
 namespace {
 
 std::string windowText(HWND hwnd)
@@ -92,19 +94,20 @@ TEST(WineEnvironment, PrintedPageLandsAsPdf)
     ASSERT_FALSE(dir.empty()) << "KORVEX_PDF_DIR is not set";
     const size_t before = countPdfs(dir);
 
-    HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_GT(GetDeviceCaps(dc, LOGPIXELSX), 0);
-    DOCINFOA doc = {};
-    doc.cbSize = sizeof doc;
-    doc.lpszDocName = "harness page";
-    ASSERT_GT(StartDocA(dc, &doc), 0);
-    ASSERT_GT(StartPage(dc), 0);
-    MoveToEx(dc, 100, 100, nullptr);
-    LineTo(dc, 1000, 1000);
-    ASSERT_GT(EndPage(dc), 0);
-    ASSERT_GT(EndDoc(dc), 0);
-    DeleteDC(dc);
+    {
+        OwnedDC dc(CreateDCA("WINSPOOL", "PDF", nullptr, nullptr));
+        ASSERT_NE(dc.Get(), nullptr);
+        EXPECT_GT(GetDeviceCaps(dc.Get(), LOGPIXELSX), 0);
+        DOCINFOA doc = {};
+        doc.cbSize = sizeof doc;
+        doc.lpszDocName = "harness page";
+        ASSERT_GT(StartDocA(dc.Get(), &doc), 0);
+        ASSERT_GT(StartPage(dc.Get()), 0);
+        MoveToEx(dc.Get(), 100, 100, nullptr);
+        LineTo(dc.Get(), 1000, 1000);
+        ASSERT_GT(EndPage(dc.Get()), 0);
+        ASSERT_GT(EndDoc(dc.Get()), 0);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (countPdfs(dir) == before && std::chrono::steady_clock::now() < deadline)

@@ -11,6 +11,7 @@
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CPrintDialog.h"
 #include "framework/win/CPrinterChoice.h"
+#include "framework/win/HandleOwners.h"
 #include "tests/win/print/PrintTestSupport.h"
 
 namespace {
@@ -125,24 +126,23 @@ public:
     CNoDefaultPrinter() {
         RegOpenKeyExA(HKEY_CURRENT_USER,
                       "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
-                      0, KEY_READ | KEY_WRITE, &m_key);
+                      0, KEY_READ | KEY_WRITE, m_key.Receive());
         DWORD size = sizeof m_device;
-        m_had = m_key && RegQueryValueExA(m_key, "Device", nullptr, nullptr,
+        m_had = m_key && RegQueryValueExA(m_key.Get(), "Device", nullptr, nullptr,
                                           reinterpret_cast<BYTE*>(m_device),
                                           &size) == ERROR_SUCCESS;
-        if (m_had) RegDeleteValueA(m_key, "Device");
+        if (m_had) RegDeleteValueA(m_key.Get(), "Device");
     }
     ~CNoDefaultPrinter() {
         if (m_had)
-            RegSetValueExA(m_key, "Device", 0, REG_SZ,
+            RegSetValueExA(m_key.Get(), "Device", 0, REG_SZ,
                            reinterpret_cast<const BYTE*>(m_device),
                            DWORD(strlen(m_device) + 1));
-        if (m_key) RegCloseKey(m_key);
     }
     bool Taken() const { return m_had; }
 
 private:
-    HKEY m_key = nullptr;
+    RegistryKey m_key;
     bool m_had = false;
     char m_device[512] = "";
 };

@@ -2,53 +2,57 @@
 
 #include <fstream>
 
+#include "framework/win/HandleOwners.h"
+
 bool KeyExists(HKEY root, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    RegistryKey key;
+    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) ==
+           ERROR_SUCCESS;
 }
 
 void DeleteTree(HKEY root, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) !=
-        ERROR_SUCCESS)
-        return;
-    char child[256];
-    DWORD size = sizeof child;
-    while (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr,
-                         nullptr) == ERROR_SUCCESS) {
-        DeleteTree(root, path + "\\" + child);
-        size = sizeof child;
-        if (KeyExists(root, path + "\\" + child)) break;
-    }
-    RegCloseKey(key);
+    {
+        RegistryKey key;
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS,
+                          key.Receive()) != ERROR_SUCCESS)
+            return;
+        char child[256];
+        DWORD size = sizeof child;
+        while (RegEnumKeyExA(key.Get(), 0, child, &size, nullptr, nullptr,
+                             nullptr, nullptr) == ERROR_SUCCESS) {
+            DeleteTree(root, path + "\\" + child);
+            size = sizeof child;
+            if (KeyExists(root, path + "\\" + child)) break;
+        }
+    }  // closed before it is deleted
     RegDeleteKeyA(root, path.c_str());
 }
 
 void DeleteKeyIfEmpty(HKEY root, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
     DWORD subkeys = 1, values = 1;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                     &values, nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(key);
+    {
+        RegistryKey key;
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
+            return;
+        RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr,
+                         nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+    }  // closed before it is deleted
     if (subkeys == 0 && values == 0) RegDeleteKeyA(root, path.c_str());
 }
 
 std::map<std::string, std::string> KeyValues(HKEY root,
                                              const std::string& path) {
     std::map<std::string, std::string> values;
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    RegistryKey key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) !=
+        ERROR_SUCCESS)
         return values;
     for (DWORD i = 0;; ++i) {
         char name[256];
         BYTE data[2048];
         DWORD nameSize = sizeof name, dataSize = sizeof data - 1, type = 0;
-        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data,
+        if (RegEnumValueA(key.Get(), i, name, &nameSize, nullptr, &type, data,
                           &dataSize) != ERROR_SUCCESS)
             break;
         if (type == REG_DWORD) {
@@ -60,32 +64,29 @@ std::map<std::string, std::string> KeyValues(HKEY root,
             values[name] = reinterpret_cast<char*>(data);
         }
     }
-    RegCloseKey(key);
     return values;
 }
 
-static HKEY CreatePath(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
+static RegistryKey CreatePath(HKEY root, const std::string& path) {
+    RegistryKey key;
     RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &key, nullptr);
+                    key.Receive(), nullptr);
     return key;
 }
 
 void SetString(HKEY root, const std::string& path, const char* name,
                const std::string& value) {
-    HKEY key = CreatePath(root, path);
-    RegSetValueExA(key, name, 0, REG_SZ,
+    RegistryKey key = CreatePath(root, path);
+    RegSetValueExA(key.Get(), name, 0, REG_SZ,
                    reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
 }
 
 void SetDword(HKEY root, const std::string& path, const char* name,
               DWORD value) {
-    HKEY key = CreatePath(root, path);
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
+    RegistryKey key = CreatePath(root, path);
+    RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
                    sizeof value);
-    RegCloseKey(key);
 }
 
 std::string MakeTempFolder(const char* name) {

@@ -2,6 +2,7 @@
 // 16 colours, each loadable at its size.
 #include <windows.h>
 
+#include "framework/win/HandleOwners.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,14 @@ TEST(IconResource, LoadsAtEachSize)
         ASSERT_NE(nullptr, icon);
         ICONINFO info = {};
         ASSERT_TRUE(GetIconInfo(icon, &info));
+        // GetIconInfo hands back copies of the icon's two bitmaps.
+        OwnedBitmap colourBits(info.hbmColor);
+        OwnedBitmap maskBits(info.hbmMask);
         BITMAP colour = {};
-        ASSERT_NE(nullptr, info.hbmColor);
-        GetObjectA(info.hbmColor, sizeof colour, &colour);
+        ASSERT_NE(nullptr, colourBits.Get());
+        GetObjectA(colourBits.Get(), sizeof colour, &colour);
         EXPECT_EQ(side, colour.bmWidth);
         EXPECT_EQ(side, colour.bmHeight);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
         DestroyIcon(icon);
     }
 }

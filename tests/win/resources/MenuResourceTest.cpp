@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/res/FrameworkIds.h"
+#include "framework/win/HandleOwners.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +112,13 @@ void ExpectItem(const ExpectedItem& expected, const ActualItem& actual)
 
 TEST(MenuResource, EveryPopupAndItemIsAsDesigned)
 {
-    HMENU bar = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
-    ASSERT_NE(nullptr, bar);
+    OwnedMenu bar(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME)));
+    ASSERT_NE(nullptr, bar.Get());
     const std::vector<ExpectedPopup>& expected = ExpectedMenu();
-    ASSERT_EQ(static_cast<int>(expected.size()), GetMenuItemCount(bar));
+    ASSERT_EQ(static_cast<int>(expected.size()), GetMenuItemCount(bar.Get()));
     for (UINT p = 0; p < expected.size(); ++p) {
         SCOPED_TRACE(expected[p].text);
-        ActualItem popup = ReadItem(bar, p);
+        ActualItem popup = ReadItem(bar.Get(), p);
         EXPECT_EQ(expected[p].text, popup.text);
         EXPECT_EQ(0u, popup.state);
         ASSERT_NE(nullptr, popup.submenu);
@@ -127,7 +128,6 @@ TEST(MenuResource, EveryPopupAndItemIsAsDesigned)
             ExpectItem(expected[p].items[i], ReadItem(popup.submenu, i));
         }
     }
-    DestroyMenu(bar);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/res/FrameworkIds.h"
+#include "framework/win/HandleOwners.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -80,15 +81,14 @@ TEST(ToolbarBitmap, IsOneStripOfEightImagesInSixteenColours)
     EXPECT_EQ(static_cast<DWORD>(BI_RGB), header.biCompression);
     EXPECT_TRUE(strip.HoldsAllPixels());
 
-    HBITMAP loaded = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    ASSERT_NE(nullptr, loaded);
+    OwnedBitmap loaded(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    ASSERT_NE(nullptr, loaded.Get());
     DIBSECTION section = {};
-    ASSERT_NE(0, GetObjectA(loaded, sizeof section, &section));
+    ASSERT_NE(0, GetObjectA(loaded.Get(), sizeof section, &section));
     EXPECT_EQ(kImageWidth * kImageCount, section.dsBm.bmWidth);
     EXPECT_EQ(kImageHeight, section.dsBm.bmHeight);
     EXPECT_EQ(4, section.dsBm.bmBitsPixel);
-    DeleteObject(loaded);
 }
 
 // Toolbars recolour the standard grays to the system's button colours, so

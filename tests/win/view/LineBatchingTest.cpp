@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/win/CDC.h"
+#include "framework/win/HandleOwners.h"
 #include "tests/win/view/PixelCanvas.h"
 
 namespace {
@@ -22,6 +23,8 @@ struct Op {
 };
 
 using Setup = std::function<void(HDC)>;
+// A pen for a case's drawing, made once for each canvas.
+using MakePen = HPEN (*)();
 
 // A random walk of steps up to `step` starting at (x, y), as LineTo calls.
 std::vector<Op> Walk(uint32_t seed, int count, int x, int y, int step) {
@@ -68,6 +71,7 @@ struct Case {
     const char* name;
     std::vector<Op> ops;
     Setup setup;
+    MakePen pen = nullptr;  // nullptr: the DC's default pen
 };
 
 void NoSetup(HDC) {}
@@ -82,16 +86,10 @@ std::vector<Case> Cases() {
         SetWindowOrgEx(dc, -120, -100, nullptr);
     };
     auto inverting = [](HDC dc) { SetROP2(dc, R2_NOT); };
-    auto widePen = [](HDC dc) {
-        SelectObject(dc, CreatePen(PS_SOLID, 3, RGB(200, 0, 0)));
-    };
-    auto dashed = [](HDC dc) {
-        SelectObject(dc, CreatePen(PS_DOT, 0, RGB(0, 0, 200)));
-    };
-    auto colour = [](HDC dc) {
-        SelectObject(dc, CreatePen(PS_SOLID, 1, RGB(0, 128, 0)));
-        MoveToEx(dc, 77, 33, nullptr);
-    };
+    auto widePen = [] { return CreatePen(PS_SOLID, 3, RGB(200, 0, 0)); };
+    auto dashed = [] { return CreatePen(PS_DOT, 0, RGB(0, 0, 200)); };
+    auto colour = [] { return CreatePen(PS_SOLID, 1, RGB(0, 128, 0)); };
+    auto earlierPosition = [](HDC dc) { MoveToEx(dc, 77, 33, nullptr); };
     std::vector<Op> farOut = {{Op::move, -100000, 50}, {Op::line, -90000, 60},
                            {Op::line, -5, 70},      {Op::line, 90, 80},
                            {Op::line, 100000, 80},  {Op::line, 200000, 10},
@@ -123,10 +121,10 @@ std::vector<Case> Cases() {
         {"window origin moved", Concat({farOut, walk}), shifted},
         {"printer dots mapped onto a page", Concat({Rays(), farOut}), scaled},
         {"inverting raster operation", Concat({walk, Rays()}), inverting},
-        {"wide pen", Concat({Rays(), zero, farOut}), widePen},
-        {"dotted pen", Concat({Rays(), zero}), dashed},
+        {"wide pen", Concat({Rays(), zero, farOut}), NoSetup, widePen},
+        {"dotted pen", Concat({Rays(), zero}), NoSetup, dashed},
         {"coloured pen from an earlier position",
-         Concat({{{Op::line, 10, 100}}, Rays()}), colour},
+         Concat({{{Op::line, 10, 100}}, Rays()}), earlierPosition, colour},
         {"other drawing between the lines", mixed, NoSetup},
         {"moves only", {{Op::move, 3, 4}, {Op::move, -8, 9}}, NoSetup},
     };
@@ -190,6 +188,10 @@ std::string Str(POINT p) {
 TEST(LineBatching, SamePixelsAndPositionsAsPlainGdi) {
     for (const Case& c : Cases()) {
         CPixelCanvas mine(160, 120), plain(160, 120);
+        OwnedPen minePen(c.pen ? c.pen() : nullptr);
+        OwnedPen plainPen(c.pen ? c.pen() : nullptr);
+        SelectGuard minePenIn(mine.Dc(), minePen.Get());
+        SelectGuard plainPenIn(plain.Dc(), plainPen.Get());
         c.setup(mine.Dc());
         c.setup(plain.Dc());
         POINT reported;
@@ -203,9 +205,6 @@ TEST(LineBatching, SamePixelsAndPositionsAsPlainGdi) {
         for (size_t i = 0; i < a.moveResults.size(); ++i)
             EXPECT_EQ(Str(a.moveResults[i]), Str(b.moveResults[i]))
                 << c.name << ", move " << i;
-        // The pens the cases made.
-        DeleteObject(SelectObject(mine.Dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(plain.Dc(), GetStockObject(BLACK_PEN)));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/logic/LineRaster.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CLineCalibration.h"
+#include "framework/win/HandleOwners.h"
 #include "tests/win/view/PixelCanvas.h"
 
 namespace {
@@ -119,11 +120,19 @@ struct Drawn {
     std::string difference;
 };
 
+// A pen for the drawing, made once for each canvas.
+using MakePen = HPEN (*)();
+
 // The same lines through a CDC that may use the walker, and as plain GDI
-// calls, after the same set-up of both DCs.
-Drawn DrawBothWays(void (*setup)(HDC)) {
+// calls, after the same set-up of both DCs (and with the same pen, when
+// one is made; else the DC's default pen).
+Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
     const int w = 160, h = 120;
     CPixelCanvas mine(w, h), plain(w, h);
+    OwnedPen minePen(pen ? pen() : nullptr);
+    OwnedPen plainPen(pen ? pen() : nullptr);
+    SelectGuard minePenIn(mine.Dc(), minePen.Get());
+    SelectGuard plainPenIn(plain.Dc(), plainPen.Get());
     setup(mine.Dc());
     setup(plain.Dc());
     std::vector<Segment> segments = RandomSegments(77, 4000, w, h);
@@ -153,8 +162,6 @@ Drawn DrawBothWays(void (*setup)(HDC)) {
         last = s.b;
     }
     out.difference = mine.Difference(plain);
-    DeleteObject(SelectObject(mine.Dc(), GetStockObject(BLACK_PEN)));
-    DeleteObject(SelectObject(plain.Dc(), GetStockObject(BLACK_PEN)));
     return out;
 }
 
@@ -165,26 +172,26 @@ TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
         const char* name;
         void (*setup)(HDC);
         bool rasterised;
+        MakePen pen = nullptr;
     };
     const Case cases[] = {
         {"default pen", [](HDC) {}, true},
         {"window origin moved", [](HDC dc) { SetWindowOrgEx(dc, -15, 25, nullptr); }, true},
-        {"coloured one-pixel pen",
-         [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 1, RGB(10, 130, 250))); }, true},
+        {"coloured one-pixel pen", [](HDC) {}, true,
+         [] { return CreatePen(PS_SOLID, 1, RGB(10, 130, 250)); }},
         {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 20, 30, 140, 100); }, true},
         {"clip of two rectangles",
          [](HDC dc) {
-             HRGN a = CreateRectRgn(10, 10, 60, 60), b = CreateRectRgn(80, 40, 150, 110);
-             CombineRgn(a, a, b, RGN_OR);
-             SelectClipRgn(dc, a);
-             DeleteObject(a);
-             DeleteObject(b);
+             OwnedRegion a(CreateRectRgn(10, 10, 60, 60));
+             OwnedRegion b(CreateRectRgn(80, 40, 150, 110));
+             CombineRgn(a.Get(), a.Get(), b.Get(), RGN_OR);
+             SelectClipRgn(dc, a.Get());  // the DC keeps a copy
          },
          false},
         {"inverting raster operation", [](HDC dc) { SetROP2(dc, R2_NOT); }, false},
         {"merging raster operation", [](HDC dc) { SetROP2(dc, R2_MERGEPEN); }, false},
-        {"wide pen", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 3, 0)); }, false},
-        {"dotted pen", [](HDC dc) { SelectObject(dc, CreatePen(PS_DOT, 0, 0)); }, false},
+        {"wide pen", [](HDC) {}, false, [] { return CreatePen(PS_SOLID, 3, 0); }},
+        {"dotted pen", [](HDC) {}, false, [] { return CreatePen(PS_DOT, 0, 0); }},
         {"scaled mapping",
          [](HDC dc) {
              SetMapMode(dc, MM_ANISOTROPIC);
@@ -202,7 +209,7 @@ TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
     };
     ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
     for (const Case& c : cases) {
-        Drawn d = DrawBothWays(c.setup);
+        Drawn d = DrawBothWays(c.setup, c.pen);
         EXPECT_EQ(d.rasterised, c.rasterised) << c.name;
         EXPECT_EQ(d.difference, "") << c.name;
     }

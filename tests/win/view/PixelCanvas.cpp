@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-CPixelCanvas::CPixelCanvas(int width, int height)
-    : m_width(width), m_height(height) {
+namespace {
+
+// A 32-bit DIB of width x height, top row first; its pixels go to `bits`.
+HBITMAP TopDownDib(HDC dc, int width, int height, uint32_t*& bits) {
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = width;
@@ -11,19 +13,22 @@ CPixelCanvas::CPixelCanvas(int width, int height)
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_dc = CreateCompatibleDC(nullptr);
-    m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_bits = static_cast<uint32_t*>(bits);
-    m_old = SelectObject(m_dc, m_bitmap);
-    RECT all = {0, 0, width, height};
-    FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    bits = static_cast<uint32_t*>(pixels);
+    return bitmap;
 }
 
-CPixelCanvas::~CPixelCanvas() {
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
+}  // namespace
+
+CPixelCanvas::CPixelCanvas(int width, int height)
+    : m_width(width),
+      m_height(height),
+      m_dc(CreateCompatibleDC(nullptr)),
+      m_bitmap(TopDownDib(m_dc.Get(), width, height, m_bits)),
+      m_select(m_dc.Get(), m_bitmap.Get()) {
+    RECT all = {0, 0, width, height};
+    FillRect(m_dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
 uint32_t CPixelCanvas::Pixel(int x, int y) const {
@@ -61,8 +66,9 @@ std::string CPixelCanvas::Difference(const CPixelCanvas& other) const {
 }
 
 void CPixelCanvas::CopyFromWindow(HWND hWnd) {
-    HDC src = GetDC(hWnd);
-    BitBlt(m_dc, 0, 0, m_width, m_height, src, 0, 0, SRCCOPY);
-    ReleaseDC(hWnd, src);
+    {
+        WindowDC src(hWnd);
+        BitBlt(m_dc.Get(), 0, 0, m_width, m_height, src.Get(), 0, 0, SRCCOPY);
+    }
     GdiFlush();
 }

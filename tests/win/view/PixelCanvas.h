@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/win/HandleOwners.h"
+
 class CPixelCanvas {
 public:
     CPixelCanvas(int width, int height);
-    ~CPixelCanvas();
     CPixelCanvas(const CPixelCanvas&) = delete;
     CPixelCanvas& operator=(const CPixelCanvas&) = delete;
 
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
     // The pixels, top row first, Width() to a row.
     uint32_t* Bits() const { return m_bits; }
     int Width() const { return m_width; }
@@ -30,9 +31,11 @@ public:
     void CopyFromWindow(HWND hWnd);
 
 private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    uint32_t* m_bits = nullptr;
+    // In this order: the DIB's bits are handed back while the bitmap is
+    // made, and the bitmap is put out of the DC before either is deleted.
     int m_width, m_height;
+    uint32_t* m_bits = nullptr;
+    OwnedDC m_dc;
+    OwnedBitmap m_bitmap;
+    SelectGuard m_select;
 };
