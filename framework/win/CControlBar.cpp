@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
+#include "framework/win/CBarHost.h"
 #include "framework/win/CDockBar.h"
 #include "framework/win/CDockContext.h"
 #include "framework/win/CDockSite.h"
-#include "framework/win/CFrameWnd.h"
 #include "framework/win/HandleOwners.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -44,9 +44,7 @@ CDockSite* CControlBar::GetDockSite() const {
 }
 
 void CControlBar::AttachToFrame(CWnd* pParentWnd) {
-    auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd);
-    if (!frame && pParentWnd) frame = pParentWnd->GetParentFrame();
-    if (frame) frame->AddControlBar(this);
+    if (CBarHost* host = CBarHost::FromWnd(pParentWnd)) host->AddControlBar(this);
 }
 
 void CControlBar::SetBarStyle(DWORD dwStyle) {

@@ -9,6 +9,7 @@
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CWnd.h"
 
+class CBarHost;
 class CDockBar;
 class CDockContext;
 class CDockSite;
@@ -75,7 +76,7 @@ protected:
     friend class CDockSite;
     friend class CFrameWnd;  // sets the owner frame as the bar registers
 
-    CFrameWnd* m_pOwnerFrame = nullptr;  // the frame the bar belongs to
+    CBarHost* m_pOwnerFrame = nullptr;  // the frame the bar belongs to
     DockPlace m_place;
 
     DWORD m_dwStyle = 0;     // CBRS_* styles

@@ -1,7 +1,7 @@
 #include "framework/win/CDockBar.h"
 
+#include "framework/win/CBarHost.h"
 #include "framework/win/CDockSite.h"
-#include "framework/win/CFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 
@@ -9,7 +9,7 @@ BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-BOOL CDockBar::Create(CFrameWnd* pFrame, DWORD dwStyle, UINT nID) {
+BOOL CDockBar::Create(CBarHost* pFrame, DWORD dwStyle, UINT nID) {
     m_dwStyle = dwStyle & CBRS_ALIGN_ANY;
     const char* cls = RegisterFrameworkClass(
         0, LoadCursor(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE),
@@ -17,9 +17,9 @@ BOOL CDockBar::Create(CFrameWnd* pFrame, DWORD dwStyle, UINT nID) {
     RECT none = {0, 0, 0, 0};
     if (!CreateEx(0, cls, nullptr,
                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                  none, pFrame, nID))
+                  none, pFrame->GetHostWnd(), nID))
         return FALSE;  // gone, see PostNcDestroy
-    AttachToFrame(pFrame);
+    pFrame->AddControlBar(this);
     return TRUE;
 }
 

@@ -8,6 +8,8 @@
 #include "framework/logic/DockGeometry.h"
 #include "framework/win/CControlBar.h"
 
+class CBarHost;
+
 class CDockBar : public CControlBar {
     DECLARE_DYNAMIC(CDockBar)
 public:
@@ -15,7 +17,7 @@ public:
     ~CDockBar() override = default;
 
     // A child of the frame along the edge of dwStyle (CBRS_ALIGN_*).
-    BOOL Create(CFrameWnd* pFrame, DWORD dwStyle, UINT nID);
+    BOOL Create(CBarHost* pFrame, DWORD dwStyle, UINT nID);
 
     // The list of the bars docked here, in row order. The dock site moves
     // the bars (CDockSite::DockControlBar); these keep the list.

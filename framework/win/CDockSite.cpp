@@ -3,9 +3,9 @@
 #include "framework/logic/DockGeometry.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/BarGeometryWin.h"
+#include "framework/win/CBarHost.h"
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockBar.h"
-#include "framework/win/CFrameWnd.h"
 #include "framework/win/CMiniDockFrameWnd.h"
 
 namespace {
@@ -15,6 +15,10 @@ const UINT kDockBarIds[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM,
 const DWORD kDockBarAligns[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM,
                                 CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
 }  // namespace
+
+HWND CDockSite::FrameWindow() const {
+    return m_pFrame->GetHostWnd()->m_hWnd;
+}
 
 void CDockSite::EnableDocking(DWORD dwDockStyle) {
     for (size_t i = 0; i < 4; ++i) {
@@ -129,7 +133,7 @@ POINT CDockSite::FloatingPlaceFor(CControlBar* pBar) const {
     }
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoA(MonitorFromWindow(m_pFrame->m_hWnd, MONITOR_DEFAULTTONEAREST),
+    if (GetMonitorInfoA(MonitorFromWindow(FrameWindow(), MONITOR_DEFAULTTONEAREST),
                         &monitor))
         request.workArea = ToBarRect(monitor.rcWork);
     return ToPOINT(FloatingPlace(request));
@@ -176,7 +180,7 @@ std::vector<CMiniDockFrameWnd*> CDockSite::FloatingWindows() const {
 
 BOOL CDockSite::IsOwnWindow(HWND hWnd) const {
     if (!hWnd) return FALSE;
-    if (hWnd == m_pFrame->m_hWnd) return TRUE;
+    if (hWnd == FrameWindow()) return TRUE;
     for (CMiniDockFrameWnd* mini : FloatingWindows())
         if (mini->m_hWnd == hWnd) return TRUE;
     return FALSE;
@@ -185,7 +189,7 @@ BOOL CDockSite::IsOwnWindow(HWND hWnd) const {
 void CDockSite::ShowCaptionsActive(BOOL bActive) const {
     // The default handling only draws the caption (and keeps the state it
     // is drawn in); it changes no activation.
-    if (m_pFrame->m_hWnd) ::DefWindowProcA(m_pFrame->m_hWnd, WM_NCACTIVATE, bActive, 0);
+    if (HWND frame = FrameWindow()) ::DefWindowProcA(frame, WM_NCACTIVATE, bActive, 0);
     for (CMiniDockFrameWnd* mini : FloatingWindows())
         ::DefWindowProcA(mini->m_hWnd, WM_NCACTIVATE, bActive, 0);
 }

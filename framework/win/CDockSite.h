@@ -10,18 +10,18 @@
 
 #include <vector>
 
+class CBarHost;
 class CControlBar;
 class CDockBar;
-class CFrameWnd;
 class CMiniDockFrameWnd;
 
 class CDockSite {
 public:
-    explicit CDockSite(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+    explicit CDockSite(CBarHost* pFrame) : m_pFrame(pFrame) {}
     CDockSite(const CDockSite&) = delete;
     CDockSite& operator=(const CDockSite&) = delete;
 
-    CFrameWnd* GetFrame() const { return m_pFrame; }
+    CBarHost* GetFrame() const { return m_pFrame; }
 
     // A dock bar along each edge named in dwDockStyle (CBRS_ALIGN_*).
     void EnableDocking(DWORD dwDockStyle);
@@ -71,6 +71,7 @@ private:
     POINT FloatingPlaceFor(CControlBar* pBar) const;
     void RememberFloatingPlace(CControlBar* pBar);
     std::vector<CMiniDockFrameWnd*> FloatingWindows() const;
+    HWND FrameWindow() const;
 
-    CFrameWnd* m_pFrame;
+    CBarHost* m_pFrame;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/res/FrameworkIds.h"
+#include "framework/win/CBarHost.h"
 #include "framework/win/CWnd.h"
 
 class CControlBar;
@@ -27,13 +28,14 @@ struct CCreateContext {
 // The frame's caption follows its document's title.
 #define FWS_ADDTOTITLE 0x00008000L
 
-class CFrameWnd : public CWnd {
+class CFrameWnd : public CWnd, public CBarHost {
     DECLARE_DYNCREATE(CFrameWnd)
 public:
     CFrameWnd();
     ~CFrameWnd() override;
 
     CFrameWnd* AsFrameWnd() override { return this; }
+    CWnd* GetHostWnd() override { return this; }
 
     virtual BOOL LoadFrame(UINT nIDResource,
                            DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW |
@@ -53,16 +55,18 @@ public:
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     // Places the bars along the edges and gives the view what is left.
-    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    void RecalcLayout(BOOL bNotify = TRUE) override;
 
     // Control bars register here; the layout walks them in order.
-    void AddControlBar(CControlBar* pBar);
-    void RemoveControlBar(CControlBar* pBar);
-    const std::vector<CControlBar*>& GetControlBars() const { return m_bars; }
-    CControlBar* GetControlBar(UINT nID) const;
+    void AddControlBar(CControlBar* pBar) override;
+    void RemoveControlBar(CControlBar* pBar) override;
+    const std::vector<CControlBar*>& GetControlBars() const override {
+        return m_bars;
+    }
+    CControlBar* GetControlBar(UINT nID) const override;
     // Shows or hides a bar, docked or floating; a bar shown again comes
     // back where it was.
-    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) override;
 
     // Docking, kept by the frame's dock site (see CDockSite).
     // EnableDocking makes a dock bar along each edge named in dwDockStyle
@@ -72,7 +76,7 @@ public:
     // floating window with its top-left corner at ptScreen.
     void EnableDocking(DWORD dwDockStyle);
     // Null until EnableDocking.
-    CDockSite* GetDockSite() const { return m_pDockSite.get(); }
+    CDockSite* GetDockSite() const override { return m_pDockSite.get(); }
     void DockControlBar(CControlBar* pBar, CDockBar* pDockBar = nullptr,
                         const RECT* lpRect = nullptr);
     void DockControlBar(CControlBar* pBar, UINT nDockBarID,

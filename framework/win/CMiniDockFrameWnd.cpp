@@ -1,9 +1,9 @@
 #include "framework/win/CMiniDockFrameWnd.h"
 
+#include "framework/win/CBarHost.h"
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockContext.h"
 #include "framework/win/CDockSite.h"
-#include "framework/win/CFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CMiniDockFrameWnd, CWnd)
 
@@ -31,7 +31,7 @@ SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize, DWORD dwBarStyle) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-BOOL CMiniDockFrameWnd::Create(CFrameWnd* pFrame, CControlBar* pBar) {
+BOOL CMiniDockFrameWnd::Create(CBarHost* pFrame, CControlBar* pBar) {
     m_pFrame = pFrame;
     m_pBar = pBar;
     DWORD style = StyleFor(pBar->GetBarStyle());
@@ -41,7 +41,7 @@ BOOL CMiniDockFrameWnd::Create(CFrameWnd* pFrame, CControlBar* pBar) {
     RECT none = {0, 0, 0, 0};
     CString title = pBar->GetWindowText();
     // On failure this object is gone (PostNcDestroy).
-    return CreateEx(kExStyle, cls, title, style, none, pFrame, 0);
+    return CreateEx(kExStyle, cls, title, style, none, pFrame->GetHostWnd(), 0);
 }
 
 SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize) const {

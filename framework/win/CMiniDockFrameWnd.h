@@ -9,8 +9,8 @@
 
 #include "framework/win/CWnd.h"
 
+class CBarHost;
 class CControlBar;
-class CFrameWnd;
 
 class CMiniDockFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CMiniDockFrameWnd)
@@ -19,7 +19,7 @@ public:
     ~CMiniDockFrameWnd() override = default;
 
     // A hidden window owned by pFrame, with pBar moved into it.
-    BOOL Create(CFrameWnd* pFrame, CControlBar* pBar);
+    BOOL Create(CBarHost* pFrame, CControlBar* pBar);
     CControlBar* GetBar() const { return m_pBar; }
 
     // Sizes the window around the bar's current floating layout, with its
@@ -52,5 +52,5 @@ protected:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
 
     CControlBar* m_pBar = nullptr;
-    CFrameWnd* m_pFrame = nullptr;
+    CBarHost* m_pFrame = nullptr;
 };

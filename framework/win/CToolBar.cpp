@@ -439,11 +439,11 @@ void CToolBar::ShowPrompt(int nIndex) {
     m_iHot = nIndex;
     if (!(m_dwStyle & CBRS_FLYBY) || !m_pOwnerFrame) return;
     UINT id = nIndex >= 0 ? m_buttons[nIndex].nID : AFX_IDS_IDLEMESSAGE;
-    m_pOwnerFrame->SendMessage(WM_SETMESSAGESTRING, id);
+    m_pOwnerFrame->GetHostWnd()->SendMessage(WM_SETMESSAGESTRING, id);
 }
 
 void CToolBar::SendCommand(UINT nID) {
-    CWnd* target = m_pOwnerFrame ? static_cast<CWnd*>(m_pOwnerFrame)
+    CWnd* target = m_pOwnerFrame ? m_pOwnerFrame->GetHostWnd()
                                : static_cast<CWnd*>(GetParentFrame());
     if (target)
         target->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
