@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WinBenchSupport.h"
 #include "app/CMainFrame.h"
 #include "docview/CKorvexDoc.h"
 #include "docview/CKorvexView.h"
@@ -35,25 +36,6 @@ public:
 };
 
 CBenchApp g_app;
-
-double Now() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(freq.QuadPart);
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 std::vector<std::string> Names(int count, bool shuffled) {
     std::vector<std::string> names;

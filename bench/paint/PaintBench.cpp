@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WinBenchSupport.h"
 #include "app/CMainFrame.h"
 #include "framework/logic/LineRaster.h"
 #include "framework/win/HandleOwners.h"
@@ -103,25 +104,6 @@ CShapeArray MakeShapes(const std::string& layout, int total, int w, int h,
         shapes.Add(shape);
     }
     return shapes;
-}
-
-double Now() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(freq.QuadPart);
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 template <class F>
