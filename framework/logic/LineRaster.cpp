@@ -11,6 +11,24 @@ int64_t FloorDiv(int64_t a, int64_t d) {  // d > 0
 
 int64_t CeilDiv(int64_t a, int64_t d) { return -FloorDiv(-a, d); }
 
+
+// Paints `count` pixels from p, one a step along the major axis, stepping
+// along the minor axis whenever the error term r (growing by add) reaches
+// wrap: the walk of a line of long runs.
+inline void PaintSteps(uint32_t* p, int64_t count, int32_t r, int32_t add,
+                       int32_t wrap, uint32_t value, intptr_t majorStep,
+                       intptr_t minorStep) {
+    for (int64_t k = count;;) {
+        *p = value;
+        if (--k == 0) break;
+        r += add;
+        if (r >= wrap) {
+            r -= wrap;
+            p += minorStep;
+        }
+        p += majorStep;
+    }
+}
 }  // namespace
 
 // One segment in the walker's terms: n steps along the major axis from
@@ -52,16 +70,7 @@ void LineRaster::DrawInside(LinePoint a, LinePoint b) {
     const int32_t add = 2 * m, wrap = 2 * n;
     int32_t r = n - bias;
     if (n > kShortSteps) {  // a long line: its minor steps follow a pattern
-        for (int32_t k = n;;) {
-            *p = value;
-            if (--k == 0) break;
-            r += add;
-            if (r >= wrap) {
-                r -= wrap;
-                p += minorStep;
-            }
-            p += majorStep;
-        }
+        PaintSteps(p, n, r, add, wrap, value, majorStep, minorStep);
         return;
     }
     // Without branches: in a drawing of short random steps the minor step
@@ -139,14 +148,5 @@ void LineRaster::Draw(const Walk& w, int64_t first, int64_t end) {
     int32_t r = int32_t(rest);
     const int32_t add = int32_t(2 * w.m), wrap = int32_t(2 * w.n);
     const uint32_t value = m_value;
-    for (int64_t k = end - first;;) {
-        *p = value;
-        if (--k == 0) break;
-        r += add;
-        if (r >= wrap) {
-            r -= wrap;
-            p += minorStep;
-        }
-        p += majorStep;
-    }
+    PaintSteps(p, end - first, r, add, wrap, value, majorStep, minorStep);
 }
