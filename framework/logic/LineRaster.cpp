@@ -52,6 +52,35 @@ LineRaster::LineRaster(uint32_t* pixels, int stride, const LineBox& area,
     m_clip.top = std::max(m_clip.top, area.top);
     m_clip.right = std::min(m_clip.right, area.right);
     m_clip.bottom = std::min(m_clip.bottom, area.bottom);
+    BuildShortLines();
+}
+
+// Each short segment's pixels are those DrawInside walks, recorded as
+// offsets from its first pixel (the same walk: the same rounding and ties).
+void LineRaster::BuildShortLines() {
+    for (int32_t dy = -kShortReach; dy <= kShortReach; ++dy)
+        for (int32_t dx = -kShortReach; dx <= kShortReach; ++dx) {
+            ShortLine& line = m_short[(dy + kShortReach) * kShortSide + dx + kShortReach];
+            int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+            bool majorIsX = adx > ady;
+            int32_t n = majorIsX ? adx : ady, m = majorIsX ? ady : adx;
+            int32_t sMinor = (majorIsX ? dy : dx) < 0 ? -1 : 1;
+            int32_t bias = (m_ties == Ties::toGreater) == (sMinor < 0) ? 1 : 0;
+            intptr_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -intptr_t(m_stride) : m_stride;
+            intptr_t majorStep = majorIsX ? xStep : yStep, minorStep = majorIsX ? yStep : xStep;
+            line.empty = n == 0;
+            intptr_t offset = 0;
+            int32_t r = n - bias;
+            for (int32_t k = 0; k < kShortReach; ++k) {
+                line.offsets[k] = k < n ? offset : 0;
+                r += 2 * m;
+                if (r >= 2 * n) {
+                    r -= 2 * n;
+                    offset += minorStep;
+                }
+                offset += majorStep;
+            }
+        }
 }
 
 void LineRaster::DrawInside(LinePoint a, LinePoint b) {

@@ -37,7 +37,12 @@ public:
     // is out of range.
     bool Segment(LinePoint a, LinePoint b) {
         if (Inside(a) && Inside(b)) {
-            DrawInside(a, b);
+            uint32_t ix = uint32_t(b.x - a.x + kShortReach);
+            uint32_t iy = uint32_t(b.y - a.y + kShortReach);
+            if (ix <= 2 * kShortReach && iy <= 2 * kShortReach)
+                DrawShort(a, m_short[iy * kShortSide + ix]);
+            else
+                DrawInside(a, b);
             return true;
         }
         return SegmentClipped(a, b);
@@ -50,6 +55,30 @@ public:
 
 private:
     static constexpr int32_t kShortSteps = 24;
+    // Segments of at most kShortReach pixels each way, the steps of a
+    // random walk, are drawn from a table of their pixels' offsets from the
+    // first: always kShortReach stores, the missing ones repeating the first
+    // pixel, with no loop whose length the processor must guess.
+    static constexpr int32_t kShortReach = 4;
+    static constexpr int32_t kShortSide = 2 * kShortReach + 1;
+    struct ShortLine {
+        intptr_t offsets[kShortReach];
+        bool empty;
+    };
+    void BuildShortLines();
+    void DrawShort(LinePoint a, const ShortLine& line) {
+        if (line.empty) return;
+        uint32_t* p = m_pixels + intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left);
+        // Read before the first store: a store of a pixel may, for all the
+        // compiler knows, change the members.
+        const uint32_t value = m_value;
+        const intptr_t o0 = line.offsets[0], o1 = line.offsets[1], o2 = line.offsets[2],
+                       o3 = line.offsets[3];
+        p[o0] = value;
+        p[o1] = value;
+        p[o2] = value;
+        p[o3] = value;
+    }
     struct Walk;
     // Both ends in the clip box: every step is drawn, in 32-bit arithmetic.
     void DrawInside(LinePoint a, LinePoint b);
@@ -66,4 +95,5 @@ private:
     LineBox m_clip;
     uint32_t m_value;
     Ties m_ties;
+    ShortLine m_short[kShortSide * kShortSide];
 };

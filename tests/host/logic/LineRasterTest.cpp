@@ -76,6 +76,35 @@ TEST(LineRaster, SegmentsFromOnePointMatchTheReference) {
             }
 }
 
+// Every step of up to 8 pixels each way, the steps of a random walk, from
+// points inside the clip box, on its edges and beyond them, with either tie
+// rule: the pixels of the rule's reference, clipped.
+TEST(LineRaster, ShortStepsMatchTheReferenceOfTheirTieRule) {
+    const LineBox clip = kClips[1];
+    const LinePoint starts[] = {{30, 25},  {10, 12}, {49, 39}, {10, 39}, {49, 12},
+                                {8, 20},   {51, 20}, {30, 10}, {30, 41}, {-8, -6}};
+    for (LineRaster::Ties ties : {LineRaster::Ties::toSmaller, LineRaster::Ties::toGreater})
+        for (LinePoint a : starts)
+            for (int dy = -8; dy <= 8; ++dy)
+                for (int dx = -8; dx <= 8; ++dx) {
+                    LinePoint b = {a.x + dx, a.y + dy};
+                    Canvas mine, expected;
+                    LineRaster raster(mine.pixels.data(), kArea.right - kArea.left, kArea, clip,
+                                      1, ties);
+                    ASSERT_TRUE(raster.Segment(a, b));
+                    ReferenceLine(
+                        a, b,
+                        [&](int64_t x, int64_t y) {
+                            if (In(clip, x, y)) expected.At(x, y) = 1;
+                        },
+                        ties == LineRaster::Ties::toGreater);
+                    ASSERT_EQ(mine.pixels, expected.pixels)
+                        << Name(a, b, clip) << (ties == LineRaster::Ties::toGreater
+                                                    ? ", ties to the greater"
+                                                    : "");
+                }
+}
+
 // Random segments with ends anywhere near and beyond the area, and long
 // lines that cross it from far away.
 TEST(LineRaster, RandomAndFarSegmentsMatchTheReference) {
