@@ -2,6 +2,7 @@
 
 #include "docview/CKorvexDoc.h"
 #include "docview/CVisibleStatusDialog.h"
+#include "framework/logic/ChunkBounds.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CFileDialog.h"
@@ -30,7 +31,9 @@ BOOL CKorvexView::PreCreateWindow(CREATESTRUCTA& cs) {
 // Each visible shape: a move to its first point, a line to each further
 // one. Where the DC's own walker draws (the screen's picture) a chunk of
 // segments that can't touch the clip box is left out, with a move to where
-// it ends: the same pixels and the same current position.
+// it ends: the same pixels and the same current position. Its box is found
+// from the points as they are now, so a change of the points in place can
+// never leave a stale box behind.
 void CKorvexView::OnDraw(CDC* pDC) {
     CKorvexDoc* pDoc = GetDocument();
     if (!pDoc || pDoc->m_shapes.GetSize() == 0) return;
@@ -41,17 +44,15 @@ void CKorvexView::OnDraw(CDC* pDC) {
         if (shape.GetSize() == 0) continue;
         pDC->MoveTo(shape.ElementAt(0).x, shape.ElementAt(0).y);
         LineBox clip;
-        const ChunkBounds* bounds = nullptr;
-        if (shape.GetSize() > ChunkBounds::kChunk && pDC->GetWalkedClipBox(&clip))
-            bounds = BoundsOf(s);
-        if (!bounds) {
+        if (shape.GetSize() <= ChunkBounds::kChunk || !pDC->GetWalkedClipBox(&clip)) {
             for (int p = 1; p < shape.GetSize(); ++p)
                 pDC->LineTo(shape.ElementAt(p).x, shape.ElementAt(p).y);
             continue;
         }
-        for (int c = 0; c < bounds->Chunks(); ++c) {
-            int last = bounds->LastPointOf(c);
-            if (bounds->Misses(c, clip)) {
+        const ChunkBounds bounds(&shape.GetData()->x, shape.GetSize(), sizeof(CPoint3D));
+        for (int c = 0; c < bounds.Chunks(); ++c) {
+            int last = bounds.LastPointOf(c);
+            if (bounds.Misses(c, clip)) {
                 pDC->MoveTo(shape.ElementAt(last).x, shape.ElementAt(last).y);
                 continue;
             }
@@ -59,21 +60,6 @@ void CKorvexView::OnDraw(CDC* pDC) {
                 pDC->LineTo(shape.ElementAt(p).x, shape.ElementAt(p).y);
         }
     }
-}
-
-const ChunkBounds* CKorvexView::BoundsOf(int shape) {
-    const CShapeArray& shapes = GetDocument()->m_shapes;
-    if (m_nBoundsUpdate != GetUpdateCount() || m_bounds.size() != size_t(shapes.GetSize())) {
-        m_bounds.assign(size_t(shapes.GetSize()), ChunkBounds());
-        m_nBoundsUpdate = GetUpdateCount();
-    }
-    const CShape& points = shapes.ElementAt(shape);
-    ChunkBounds& bounds = m_bounds[size_t(shape)];
-    if (bounds.Points() != points.GetSize())
-        bounds.Build(points.GetSize(), [&](int i) {
-            return LinePoint{points.ElementAt(i).x, points.ElementAt(i).y};
-        });
-    return &bounds;
 }
 
 BOOL CKorvexView::OnPreparePrinting(CPrintInfo* pInfo) {

@@ -2,9 +2,6 @@
 // and y of its points, in the units of whatever device context it is given.
 #pragma once
 
-#include <vector>
-
-#include "framework/logic/ChunkBounds.h"
 #include "framework/win/CView.h"
 
 class CKorvexDoc;
@@ -27,12 +24,4 @@ public:
     void OnViewShapes();
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    // The bounds of each shape's segments, for a screen picture to leave
-    // out what lies beyond the window; built at the first paint after an
-    // update.
-    const ChunkBounds* BoundsOf(int shape);
-    std::vector<ChunkBounds> m_bounds;
-    UINT m_nBoundsUpdate = UINT(-1);
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "tests/host/logic/LineReference.h"
@@ -20,6 +23,21 @@ std::vector<LinePoint> Walk(uint32_t seed, int count, LinePoint p, int step) {
     return pts;
 }
 
+ChunkBounds BoundsOf(const std::vector<LinePoint>& pts,
+                     ChunkBounds::Path path = ChunkBounds::Path::automatic) {
+    return ChunkBounds(pts.empty() ? nullptr : &pts[0].x, int(pts.size()), sizeof(LinePoint),
+                       path);
+}
+
+const ChunkBounds::Path kPaths[] = {ChunkBounds::Path::scalar, ChunkBounds::Path::sse2,
+                                    ChunkBounds::Path::automatic};
+
+std::string PathName(ChunkBounds::Path path) {
+    return path == ChunkBounds::Path::scalar ? "scalar"
+           : path == ChunkBounds::Path::sse2 ? "sse2"
+                                             : "automatic";
+}
+
 }  // namespace
 
 // A chunk said to miss the box draws no pixel in it, and the chunks cover
@@ -28,8 +46,7 @@ TEST(ChunkBounds, MissedChunksDrawNothingInTheBox) {
     const LineBox clips[] = {{0, 0, 100, 80}, {40, 30, 41, 31}, {-500, -500, -400, -400}};
     for (int count : {0, 1, 2, 256, 257, 258, 5000}) {
         std::vector<LinePoint> pts = Walk(uint32_t(count), count, {50, 40}, 30);
-        ChunkBounds bounds;
-        bounds.Build(count, [&](int i) { return pts[size_t(i)]; });
+        ChunkBounds bounds = BoundsOf(pts);
         int covered = 0;
         for (int c = 0; c < bounds.Chunks(); ++c)
             covered += bounds.LastPointOf(c) - c * ChunkBounds::kChunk;
@@ -55,12 +72,50 @@ TEST(ChunkBounds, MissedChunksDrawNothingInTheBox) {
 
 TEST(ChunkBounds, BoxEdgesAreExact) {
     std::vector<LinePoint> pts = {{10, 10}, {20, 30}};
-    ChunkBounds bounds;
-    bounds.Build(2, [&](int i) { return pts[size_t(i)]; });
+    ChunkBounds bounds = BoundsOf(pts);
     ASSERT_EQ(bounds.Chunks(), 1);
     EXPECT_FALSE(bounds.Misses(0, {20, 30, 21, 31})) << "the far corner touches";
     EXPECT_TRUE(bounds.Misses(0, {21, 0, 50, 50}));
     EXPECT_TRUE(bounds.Misses(0, {0, 0, 10, 50})) << "right edge outside";
     EXPECT_FALSE(bounds.Misses(0, {0, 0, 11, 50}));
     EXPECT_TRUE(bounds.Misses(0, {0, 31, 50, 60}));
+}
+
+// Points inside larger records, as a document holds them: every path gives
+// each chunk the box of its points, for every count around the chunk and
+// vector widths, with values at the ends of the number range.
+TEST(ChunkBounds, PointsInRecordsGiveTheirBoxesOnEveryPath) {
+    struct Record {
+        int32_t tag, x, y, z;
+    };
+    for (int count : {0, 1, 2, 3, 4, 5, 6, 255, 256, 257, 258, 259, 260, 513, 3001}) {
+        std::vector<LinePoint> pts = Walk(uint32_t(count) * 7 + 1, count, {0, 0}, 1 << 16);
+        if (count > 3) {
+            pts[size_t(count / 3)] = {INT32_MIN, INT32_MAX};
+            pts[size_t(count / 2)] = {INT32_MAX, INT32_MIN};
+        }
+        std::vector<Record> records;
+        for (const LinePoint& p : pts) records.push_back({-1, p.x, p.y, INT32_MIN});
+        for (ChunkBounds::Path path : kPaths) {
+            SCOPED_TRACE("count " + std::to_string(count) + ", path " + PathName(path));
+            ChunkBounds bounds(records.empty() ? nullptr : &records[0].x, count, sizeof(Record),
+                               path);
+            ASSERT_EQ(bounds.Points(), count);
+            ASSERT_EQ(bounds.Chunks(), count > 1 ? (count - 2) / ChunkBounds::kChunk + 1 : 0);
+            for (int c = 0; c < bounds.Chunks(); ++c) {
+                LineBox expected = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                for (int i = c * ChunkBounds::kChunk; i <= bounds.LastPointOf(c); ++i) {
+                    expected.left = std::min(expected.left, pts[size_t(i)].x);
+                    expected.right = std::max(expected.right, pts[size_t(i)].x);
+                    expected.top = std::min(expected.top, pts[size_t(i)].y);
+                    expected.bottom = std::max(expected.bottom, pts[size_t(i)].y);
+                }
+                LineBox box = bounds.BoxOf(c);
+                ASSERT_EQ(box.left, expected.left) << "chunk " << c;
+                ASSERT_EQ(box.top, expected.top) << "chunk " << c;
+                ASSERT_EQ(box.right, expected.right) << "chunk " << c;
+                ASSERT_EQ(box.bottom, expected.bottom) << "chunk " << c;
+            }
+        }
+    }
 }

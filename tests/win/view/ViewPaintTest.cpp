@@ -353,6 +353,82 @@ TEST(ViewPaint, LongDrawingAnswersAndGivesWayToADocumentChange) {
     PumpMessages();
 }
 
+namespace {
+
+// The view's client corner against plain GDI polylines through `lines`.
+std::string CornerAgainst(const std::vector<std::vector<POINT>>& lines) {
+    CPixelCanvas shot(160, 120), expected(160, 120);
+    shot.CopyFromWindow(App().View()->m_hWnd);
+    RECT all = {0, 0, 160, 120};
+    FillRect(expected.Dc(), &all, GetSysColorBrush(COLOR_WINDOW));
+    for (const std::vector<POINT>& line : lines) {
+        MoveToEx(expected.Dc(), line[0].x, line[0].y, nullptr);
+        PolylineTo(expected.Dc(), line.data() + 1, DWORD(line.size() - 1));
+    }
+    if (expected.CountNonWhite() < 100) return "too little of the expected picture to tell";
+    return shot.Difference(expected);
+}
+
+std::vector<POINT> PointsOf(const CShape& shape) {
+    std::vector<POINT> line;
+    for (int i = 0; i < shape.GetSize(); ++i)
+        line.push_back({shape.ElementAt(i).x, shape.ElementAt(i).y});
+    return line;
+}
+
+}  // namespace
+
+// Points changed in place (the same storage, the same count): the stretch
+// that lay far beyond the window is drawn where it is now, after the
+// document's update and after a resize that no update came before.
+TEST(ViewPaint, PointsChangedInPlaceAreDrawnWhereTheyAreNow) {
+    ShowFrame(500, 400);
+    CShape shape;
+    for (int i = 0; i < 2000; ++i) {
+        bool away = i >= 600 && i < 1400;
+        // The rest goes to and fro along the top row, clear of the stretch.
+        CPoint3D p(away ? 30000 + i : 10 + (i % 2) * 120, away ? 60 + (i * 5) % 40 : 5, i);
+        shape.Add(p);
+    }
+    CShapeArray& shapes = App().Doc()->m_shapes;
+    shapes.RemoveAll();
+    shapes.Add(shape);
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    UpdateWindow(App().View()->m_hWnd);
+    PumpMessages();
+    CShape& drawn = shapes.ElementAt(0);
+    const CPoint3D* storage = drawn.GetData();
+    auto paint = [](bool update, int width) {
+        if (update)
+            App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+        else
+            ShowFrame(width, 400);
+        UpdateWindow(App().View()->m_hWnd);
+        PumpMessages();
+    };
+    struct Step {
+        const char* what;
+        bool update;
+    };
+    const Step steps[] = {{"after the update", true}, {"after a resize", false}};
+    int width = 500;
+    for (const Step& step : steps) {
+        for (int i = 600; i < 1400; ++i) drawn.ElementAt(i).x = 30000 + i;
+        paint(true, width);
+        ASSERT_EQ(CornerAgainst({PointsOf(drawn)}), "") << "away, before " << step.what;
+        for (int i = 600; i < 1400; ++i) {
+            drawn.ElementAt(i).x = 40 + (i * 3) % 50;
+            drawn.ElementAt(i).y = 60 + (i * 5) % 40;
+        }
+        ASSERT_EQ(drawn.GetData(), storage);
+        paint(step.update, width += 10);
+        EXPECT_EQ(CornerAgainst({PointsOf(drawn)}), "") << step.what;
+    }
+    SetShapes({});
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    PumpMessages();
+}
+
 // A shape that wanders far beyond the window and back: on the screen the
 // chunks that can't be seen are left out, with the same pixels.
 TEST(ViewPaint, ChunksBeyondTheWindowLeaveThePictureAsItIs) {
