@@ -204,6 +204,9 @@ def gnuplot_png(path, out):
 
 
 def main(korvex, probe, e2e_dir, watch_exe):
+    # The session starts the programs from its own folder: paths given
+    # relative to where the benchmark was started must not depend on that.
+    korvex, probe, e2e_dir, watch_exe = map(os.path.abspath, (korvex, probe, e2e_dir, watch_exe))
     sys.path.insert(0, e2e_dir)
     os.environ["KORVEX_EXE"], os.environ["KORVEX_PROBE"] = korvex, probe
     import korvex_e2e as e2e

@@ -5,10 +5,12 @@
 //   long     random points anywhere inside the window (long segments);
 //   outside  90% of the points on walks far beyond the right edge,
 //            the other 10% on walks inside.
-// "view" is a paint after the document's update (the picture drawn anew);
-// "exposure" a paint with no update (the picture copied from the view's
-// buffer). Next to them, in the same run and on the same window: the same
-// points drawn with one MoveToEx and one PolylineTo per shape on the
+// Each paint covers the whole client area (its clip box). "view" is the
+// paint after the document's update: the picture drawn anew, each chunk's
+// box found from the points (as after a resize: nothing is kept between
+// paints); "exposure" a paint with no update (the picture copied from the
+// view's buffer). Next to them, in the same run and on the same window: the
+// same points drawn with one MoveToEx and one PolylineTo per shape on the
 // window's DC (points prepared beforehand: the GDI yardstick), with one
 // LineTo per point, and the physical floor: copying a finished bitmap of
 // the client area to the window, and the integer line walker alone drawing
@@ -18,6 +20,8 @@
 // window alone. Last, a random walk of 10,000,000 points in 100 shapes
 // inside 900 x 600: its paint after an update, and the longest wait of a
 // WM_NULL sent from another thread during that paint.
+// Beside the outside layout's paint after an update: one pass reading
+// every point's memory, the floor of anything that must look at each point.
 // Goals: 1M walk view <= 0.10 x PolylineTo, 1M outside view <= 0.02 x,
 // exposure <= 20 ms, 10M walk view <= 500 ms, WM_NULL answered within
 // 100 ms during a paint. Prints the figures; exit code 1 when a goal is
@@ -124,6 +128,20 @@ double PaintView(CKorvexView* view, int runs) {
     return Best(runs, [&] {
         view->GetDocument()->UpdateAllViews(nullptr, 0, nullptr);
         UpdateWindow(view->m_hWnd);
+    });
+}
+
+// One pass over the memory of every point, summing the x and y.
+double ReadEveryPoint(const CShapeArray& shapes, int runs) {
+    volatile int32_t sink = 0;
+    return Best(runs, [&] {
+        int32_t sum = 0;
+        for (int s = 0; s < shapes.GetSize(); ++s) {
+            const CShape& shape = shapes.ElementAt(s);
+            const CPoint3D* p = shape.GetData();
+            for (int i = 0; i < shape.GetSize(); ++i) sum += p[i].x ^ p[i].y;
+        }
+        sink = sum;
     });
 }
 
@@ -281,20 +299,22 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
             std::vector<std::vector<POINT>> pts = Points(doc->m_shapes);
             // Taken in turns, so that a busy moment of the machine falls on
             // all alike; the best of each.
-            double poly = 1e300, lines = 1e300, mine = 1e300, exposure = 1e300;
+            double poly = 1e300, lines = 1e300, mine = 1e300, exposure = 1e300, read = 1e300;
             for (int r = 0; r < runs; ++r) {
                 poly = std::min(poly, PolylineToPerShape(hView, pts, 1));
                 lines = std::min(lines, LineToPerPoint(hView, doc->m_shapes, 1));
                 mine = std::min(mine, PaintView(view, 1));
                 exposure = std::min(exposure, PaintExposure(hView, 1));
+                read = std::min(read, ReadEveryPoint(doc->m_shapes, 1));
             }
             double copy = CopyFinishedBitmap(hView, runs);
             double walker = WalkerAlone(pts, client.right, client.bottom, runs);
-            double ratio = mine / poly;
             std::string layoutName = layout;
+            bool outside = layoutName == "outside";
+            double ratio = mine / poly;
             double limit = total < 1000000 ? 0.0
                            : layoutName == "walk" ? 0.10
-                           : layoutName == "outside" ? 0.02 : 0.0;
+                           : outside ? 0.02 : 0.0;
             char goal[64] = "";
             if (limit > 0)
                 std::snprintf(goal, sizeof goal, " (goal <= %.2f: %s)", limit,
@@ -303,6 +323,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
                 "paint %-7s %7d points: view %7.1f ms | PolylineTo per shape %7.1f ms | "
                 "LineTo per point %7.1f ms | walker alone %6.1f ms | view/PolylineTo %.3f%s\n",
                 layout, total, mine, poly, lines, walker, ratio, goal);
+            if (outside)
+                std::printf("paint %-7s %7d points: one pass reading every point %.1f ms = "
+                            "%.3f of PolylineTo per shape\n",
+                            layout, total, read, read / poly);
             std::printf(
                 "paint %-7s %7d points: exposure %6.2f ms (goal <= 20 ms: %s) | copy of a "
                 "finished bitmap %6.2f ms\n",
