@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "framework/core/CArray.h"
 #include "framework/core/CObject.h"
 
 class CPoint3D : public CObject {
@@ -30,3 +32,8 @@ public:
     int32_t y = 0;
     int32_t z = 0;
 };
+
+// A point's destructor has nothing to release: a shape frees its points in
+// one step.
+template <>
+struct CArrayElementNeedsNoDestructor<CPoint3D> : std::true_type {};

@@ -17,6 +17,7 @@ const int kPointBytes = 12;
 // are turned into points).
 const int kStoreBlockPoints = 1 << 14;
 const int kLoadBlockPoints = 1 << 14;
+const int kLocalBlockPoints = 64;
 
 // Memory for nPoints point records, left as it is: every byte is written
 // before it is read.
@@ -98,15 +99,24 @@ void CShape::Load(CArchive& ar) {
     Reserve(nPoints);
 
     // The points' memory is written once, from records still in the cache.
-    std::unique_ptr<uint8_t[]> block = NewBlock(std::min<int32_t>(nPoints, kLoadBlockPoints));
+    // A short list's records fit on the stack.
+    uint8_t local[kLocalBlockPoints * kPointBytes];
+    std::unique_ptr<uint8_t[]> allocated;
+    uint8_t* block = local;
+    int32_t nBlockPoints = kLocalBlockPoints;
+    if (nPoints > kLocalBlockPoints) {
+        nBlockPoints = std::min<int32_t>(nPoints, kLoadBlockPoints);
+        allocated = NewBlock(nBlockPoints);
+        block = allocated.get();
+    }
     // Locals, so the compiler need not assume a point's store changes them.
     CPoint3D* points = m_pData;
-    for (int32_t first = 0; first < nPoints; first += kLoadBlockPoints) {
-        int32_t n = std::min<int32_t>(nPoints - first, kLoadBlockPoints);
+    for (int32_t first = 0; first < nPoints; first += nBlockPoints) {
+        int32_t n = std::min<int32_t>(nPoints - first, nBlockPoints);
         UINT nBlockBytes = static_cast<UINT>(n) * kPointBytes;
-        if (ar.Read(block.get(), nBlockBytes) != nBlockBytes)
+        if (ar.Read(block, nBlockBytes) != nBlockBytes)
             AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-        const uint8_t* record = block.get();
+        const uint8_t* record = block;
         for (int32_t i = 0; i < n; ++i, record += kPointBytes)
             new (points + first + i) CPoint3D(DecodeInt32(record), DecodeInt32(record + 4), DecodeInt32(record + 8));
         m_nSize = first + n;  // constructing a point can't fail

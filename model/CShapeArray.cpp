@@ -1,11 +1,15 @@
 #include "model/CShapeArray.h"
 
+#include <algorithm>
+
 #include "model/Int32Field.h"
 
 namespace {
 
 // The smallest shape record: an empty name, the visible value, the point count.
 const uint64_t kMinShapeBytes = 9;
+// Shapes that a load makes room for before it reads them.
+const int32_t kShapesReservedAhead = 4096;
 
 }  // namespace
 
@@ -23,13 +27,14 @@ void CShapeArray::Serialize(CArchive& ar) {
     // up to its end would, only sooner.
     if (static_cast<uint64_t>(nShapes) * kMinShapeBytes > ar.GetBytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-    // Shapes are read into a separate array, so a failure leaves this one empty.
+    // Shapes are read into a separate array, so a failure leaves this one
+    // empty. Room for the first shapes is made at once; a count beyond them
+    // is only believed as far as the shapes really come.
     CShapeArray loaded;
-    CShape scratch;
+    loaded.Reserve(std::min(nShapes, kShapesReservedAhead));
     for (int32_t i = 0; i < nShapes; ++i) {
-        scratch.Serialize(ar);
-        loaded.SetSize(loaded.GetSize() + 1);
-        loaded.ElementAt(loaded.GetUpperBound()).Swap(scratch);
+        loaded.SetSize(i + 1);
+        loaded.ElementAt(i).Serialize(ar);
     }
     Swap(loaded);
 }

@@ -2,12 +2,12 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
 #include "framework/core/AnsiCodePage.h"
 #include "framework/core/CArchiveException.h"
-#include "framework/core/CArray.h"
 #include "framework/core/CMemoryException.h"
 #include "framework/core/LittleEndian.h"
 
@@ -203,7 +203,13 @@ CArchive& CArchive::operator>>(CString& str) {
         if (nLength > GetBytesLeft()) ThrowArchive(CArchiveException::endOfFile);
         if (nLength > static_cast<uint32_t>(INT_MAX)) AfxThrowMemoryException();
         CString result;
-        ReadExactly(result.GetBufferSetLength(static_cast<int>(nLength)), nLength);
+        if (nLength <= m_nBufEnd - m_nBufPos) {
+            // Already buffered: the string is made from those bytes in one copy.
+            CString(reinterpret_cast<const char*>(m_pBuf + m_nBufPos), static_cast<int>(nLength)).Swap(result);
+            m_nBufPos += nLength;
+        } else {
+            ReadExactly(result.GetBufferSetLength(static_cast<int>(nLength)), nLength);
+        }
         str.Swap(result);
         return *this;
     }
@@ -212,17 +218,29 @@ CArchive& CArchive::operator>>(CString& str) {
     if (2 * static_cast<uint64_t>(nLength) > GetBytesLeft())
         ThrowArchive(CArchiveException::endOfFile);
     if (nLength > static_cast<uint32_t>(INT_MAX / 2)) AfxThrowMemoryException();
-    CArray<uint16_t, uint16_t> chars;
-    chars.SetSize(static_cast<int>(nLength));
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(chars.GetData());
+    CString result = ReadWideChars(nLength);
+    str.Swap(result);
+    return *this;
+}
+
+CString CArchive::ReadWideChars(uint32_t nLength) {
+    // Short names, the usual case, need no memory of their own.
+    uint16_t local[kLocalWideChars];
+    std::unique_ptr<uint16_t[]> allocated;
+    uint16_t* chars = local;
+    if (nLength > kLocalWideChars) {
+        allocated.reset(new (std::nothrow) uint16_t[nLength]);
+        if (allocated == nullptr) AfxThrowMemoryException();
+        chars = allocated.get();
+    }
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(chars);
     ReadExactly(bytes, 2 * nLength);
+    // Decoded in place: each unit is read before its slot is written.
     size_t nChars = 0;
     while (nChars < nLength) {
         uint16_t c = static_cast<uint16_t>(bytes[2 * nChars] | (bytes[2 * nChars + 1] << 8));
         if (c == 0) break;
-        chars[static_cast<int>(nChars++)] = c;
+        chars[nChars++] = c;
     }
-    CString result = AnsiFromUtf16(chars.GetData(), nChars);
-    str.Swap(result);
-    return *this;
+    return AnsiFromUtf16(chars, nChars);
 }

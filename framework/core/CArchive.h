@@ -76,7 +76,12 @@ private:
     void CheckStoring() const;
     void CheckOpen() const;
     uint32_t ReadLengthPrefix(bool* pbWideMarker);
+    // nLength UTF-16 units from the file, cut at the first zero, in the ANSI
+    // code page.
+    CString ReadWideChars(uint32_t nLength);
     void WriteBuffer();
+
+    static const UINT kLocalWideChars = 256;
 
     CFile* m_pFile;
     bool m_bLoading;

@@ -14,6 +14,13 @@
 #include "framework/core/CMemoryException.h"
 #include "framework/core/CObject.h"
 
+// Element types whose destructor does nothing, even though it may be virtual
+// (a value class derived from CObject). The array gives back their storage
+// without calling the destructor once per element. A type says so by
+// specialising this to std::true_type right after its class.
+template <class TYPE>
+struct CArrayElementNeedsNoDestructor : std::is_trivially_destructible<TYPE> {};
+
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject {
 public:
@@ -97,7 +104,8 @@ private:
     // is named directly: the same one a virtual call would reach, without
     // the indirect call per element.
     static void Destroy(TYPE* p, int nCount) noexcept {
-        for (int i = 0; i < nCount; ++i) p[i].TYPE::~TYPE();
+        if constexpr (!CArrayElementNeedsNoDestructor<TYPE>::value)
+            for (int i = 0; i < nCount; ++i) p[i].TYPE::~TYPE();
     }
     void FreeAll() noexcept;
     int GrownCapacity(int nNeeded) const;
