@@ -9,7 +9,7 @@ namespace {
 // The smallest shape record: an empty name, the visible value, the point count.
 const uint64_t kMinShapeBytes = 9;
 // Shapes that a load makes room for before it reads them.
-const int32_t kShapesReservedAhead = 4096;
+const int32_t kShapesReservedAhead = 1024;
 
 }  // namespace
 

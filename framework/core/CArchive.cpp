@@ -202,14 +202,14 @@ CArchive& CArchive::operator>>(CString& str) {
     if (!bWide) {
         if (nLength > GetBytesLeft()) ThrowArchive(CArchiveException::endOfFile);
         if (nLength > static_cast<uint32_t>(INT_MAX)) AfxThrowMemoryException();
-        CString result;
         if (nLength <= m_nBufEnd - m_nBufPos) {
-            // Already buffered: the string is made from those bytes in one copy.
-            CString(reinterpret_cast<const char*>(m_pBuf + m_nBufPos), static_cast<int>(nLength)).Swap(result);
+            // Already buffered, so nothing can fail: copied straight into str.
+            memcpy(str.GetBufferSetLength(static_cast<int>(nLength)), m_pBuf + m_nBufPos, nLength);
             m_nBufPos += nLength;
-        } else {
-            ReadExactly(result.GetBufferSetLength(static_cast<int>(nLength)), nLength);
+            return *this;
         }
+        CString result;
+        ReadExactly(result.GetBufferSetLength(static_cast<int>(nLength)), nLength);
         str.Swap(result);
         return *this;
     }

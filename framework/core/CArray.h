@@ -128,6 +128,9 @@ TYPE* CArray<TYPE, ARG_TYPE>::Allocate(int nCount) {
 
 template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::FreeAll() noexcept {
+    // An empty array holds no storage; deleting nullptr is not free everywhere
+    // (a checked heap records the call), and empty arrays are freed often.
+    if (m_pData == nullptr) return;
     Destroy(m_pData, m_nSize);
     ::operator delete(m_pData);
     m_pData = nullptr;
@@ -158,8 +161,10 @@ void CArray<TYPE, ARG_TYPE>::Reallocate(int nCapacity) {
         ::operator delete(pNew);
         throw;
     }
-    Destroy(m_pData, m_nSize);
-    ::operator delete(m_pData);
+    if (m_pData != nullptr) {
+        Destroy(m_pData, m_nSize);
+        ::operator delete(m_pData);
+    }
     m_pData = pNew;
     m_nMaxSize = nCapacity;
 }
