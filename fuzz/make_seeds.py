@@ -67,6 +67,20 @@ def header_edge_text(rng):
     return b"".join(parts)
 
 
+def signed_number_text(rng):
+    """Points whose fields have white space, signs and 9 to 400 digits."""
+    lines = [b"[signs]\r\n"]
+    size = len(lines[0])
+    while size < MAX_LEN - 1500:
+        fields = [rng.choice([b"", b" ", b"\t\v\f"]) + rng.choice([b"", b"+", b"-"]) +
+                  bytes(rng.choice(b"0123456789") for _ in range(rng.choice([9, 10, 10, 11, 400])))
+                  for _ in range(3)]
+        line = b",".join(fields) + b"\r\n"
+        lines.append(line)
+        size += len(line)
+    return b"".join(lines)
+
+
 def import_seeds():
     rng = random.Random(20261222)
     seeds = {}
@@ -88,6 +102,14 @@ def import_seeds():
     seeds["cr-only"] = walk_lines(rng, 3000, b"\r")
     seeds["many-sections"] = b"".join(b"[s%d]\r\n%d,%d,%d\r\n" % (i, i, -i, i * 7919) for i in range(3000))
     seeds["nul-inside"] = walk_lines(rng, 1000) + b"\0" + walk_lines(rng, 1000)
+    seeds["header-unclosed-at-end"] = walk_lines(rng, 500) + b"[" + b"h" * 50000
+    seeds["headers-without-points"] = b"".join(b"[%d]\r\n" % i for i in range(9000))
+    seeds["points-before-first-header"] = walk_lines(rng, 1500) + b"[late]\r\n" + walk_lines(rng, 1500)
+    seeds["mark-before-headers"] = b"".join(prefix + b"[wing]\r\n" + walk_lines(rng, 20)
+                                            for prefix in (b"\xef\xbb\xbf", b" ", b"\t") * 100)
+    seeds["one-character-lines"] = b"7\n" * 15000 + b"7\r\n" * 5000 + b"[\n" * 3000
+    seeds["line-end-runs"] = (b"\n" * 1000 + b"1,2,3" + b"\r\n" * 1000 + b"[x]") * 20
+    seeds["signed-long-numbers"] = signed_number_text(rng)
     return seeds
 
 
@@ -110,7 +132,7 @@ def counted(name, form=None):
 
 
 def wide(text, prefix_form=None):
-    data = text.encode("utf-16-le")
+    data = text.encode("utf-16-le", "surrogatepass")
     units = len(data) // 2
     if prefix_form == 7 or (prefix_form is None and units >= 0xFFFE):
         prefix = b"\xff\xff\xff" + struct.pack("<I", units)
@@ -173,6 +195,21 @@ def reader_seeds():
     full = document([shape(counted(b"trace"), 1, walk_points(rng, 5000))])
     seeds["cut-in-last-point"] = full[:-5]
     seeds["trailing-bytes"] = document([shape(counted(b"t"), 1, walk_points(rng, 10))]) + b"\xff" * 60000
+    # The smallest shape record is 9 bytes: a count just past what the rest of
+    # the file can hold (many-empty-shapes is the one that just fits), and one
+    # that passes that check but not the records.
+    seeds["shape-count-one-beyond"] = document([shape(b"\0", 1, []) for _ in range(7000)], 7001)
+    seeds["shape-count-passes-the-first-check"] = document([shape(counted(b"r"), 1, [(1, 2, 3)])] * 2500, 6000)
+    seeds["points-fill-the-file"] = document([shape(counted(b"p"), 1, walk_points(rng, 5000))])
+    seeds["points-one-beyond"] = document([shape(counted(b"p"), 1, walk_points(rng, 5000), 5001)])
+    seeds["point-count-min"] = document([shape(counted(b"m"), 1, [], -2 ** 31) for _ in range(4000)])
+    seeds["prefix-32-bit-forms"] = document([shape(b"\xff\xff\xff" + struct.pack("<I", n) + b"q" * n, 1,
+                                                   walk_points(rng, 1)) for n in (0, 1, 254, 255, 0xFFFD - 5000)]
+                                            + [shape(b"\xff\xff\xff" + struct.pack("<I", 0xFFFE), 1, [])])
+    seeds["wide-name-cut-in-a-unit"] = document([shape(wide("cut" * 10000), 1, [])])[:30005]
+    seeds["wide-names-beyond-latin-1"] = document([shape(wide(text * 2000), 1, walk_points(rng, 2))
+                                                   for text in ("\u20ac\u0100", "\U0001f600", "\ud800a",
+                                                                "a\udc00", "\u00ff\u0000\u0101")])
     return seeds
 
 
