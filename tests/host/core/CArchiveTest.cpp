@@ -107,6 +107,17 @@ TEST(CArchiveTest, LongPrefixFormsAreAcceptedForShortNames) {
     EXPECT_EQ(ReadName({0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}), "");
 }
 
+// A wide name of nUnits 'W' characters behind a 16-bit count, with a zero
+// character at zeroAt (none when it is -1).
+Bytes WideName(int nUnits, int zeroAt = -1) {
+    Bytes b = {0xFF, 0xFE, 0xFF, 0xFF, static_cast<uint8_t>(nUnits), static_cast<uint8_t>(nUnits >> 8)};
+    for (int i = 0; i < nUnits; ++i) {
+        b.push_back(i == zeroAt ? 0 : 'W');
+        b.push_back(0);
+    }
+    return b;
+}
+
 TEST(CArchiveTest, WideNamesAreConvertedAndCutAtTheFirstZero) {
     struct Case {
         const char* what;
@@ -119,6 +130,11 @@ TEST(CArchiveTest, WideNamesAreConvertedAndCutAtTheFirstZero) {
         {"cut at zero", {0xFF, 0xFE, 0xFF, 0x03, 0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, "A"},
         {"16-bit count", {0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00, 0x43, 0x00}, "C"},
         {"Latin-1 and beyond", {0xFF, 0xFE, 0xFF, 0x02, 0xE9, 0x00, 0xAC, 0x20}, "\xE9?"},
+        {"256 characters", WideName(256), CString('W', 256)},
+        {"257 characters", WideName(257), CString('W', 257)},
+        {"60000 characters", WideName(60000), CString('W', 60000)},
+        {"60000 characters cut at 40000", WideName(60000, 40000), CString('W', 40000)},
+        {"257 characters cut at 256", WideName(257, 256), CString('W', 256)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
