@@ -31,7 +31,7 @@ std::unique_ptr<uint8_t[]> NewBlock(int nPoints) {
 
 CShape::CShape(const CShape& src) : CArray() { *this = src; }
 
-CShape::CShape(CShape&& src) noexcept : CArray() { Swap(src); }
+CShape::CShape(CShape&& src) noexcept { Swap(src); }
 
 CShape& CShape::operator=(const CShape& src) {
     if (this == &src) return *this;

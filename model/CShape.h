@@ -8,7 +8,9 @@
 
 class CShape : public CArray<CPoint3D, CPoint3D&> {
 public:
-    CShape() = default;
+    // Provided, not defaulted: an array's new slots are then constructed
+    // without being zero-filled first.
+    CShape() {}
     // Builds an empty shape and assigns src to it.
     CShape(const CShape& src);
     // Takes src's name, flag and points; src is left a new, empty shape.

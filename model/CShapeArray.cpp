@@ -8,8 +8,9 @@ namespace {
 
 // The smallest shape record: an empty name, the visible value, the point count.
 const uint64_t kMinShapeBytes = 9;
-// Shapes that a load makes room for before it reads them.
-const int32_t kShapesReservedAhead = 1024;
+// Shapes that a load makes room for before it reads them (the count has
+// already been checked against the file's size); a few megabytes at most.
+const int32_t kShapesReservedAhead = 1 << 16;
 
 }  // namespace
 
@@ -28,8 +29,8 @@ void CShapeArray::Serialize(CArchive& ar) {
     if (static_cast<uint64_t>(nShapes) * kMinShapeBytes > ar.GetBytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     // Shapes are read into a separate array, so a failure leaves this one
-    // empty. Room for the first shapes is made at once; a count beyond them
-    // is only believed as far as the shapes really come.
+    // empty. Room for the shapes is made at once; a count beyond the first
+    // 65,536 is only believed as far as the shapes really come.
     CShapeArray loaded;
     loaded.Reserve(std::min(nShapes, kShapesReservedAhead));
     for (int32_t i = 0; i < nShapes; ++i) {

@@ -46,7 +46,7 @@ void CArchive::CheckStoring() const {
     if (m_bLoading) ThrowArchive(CArchiveException::readOnly);
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax) {
+UINT CArchive::ReadThroughFile(void* lpBuf, UINT nMax) {
     CheckLoading();
     uint8_t* dst = static_cast<uint8_t*>(lpBuf);
     UINT done = 0;

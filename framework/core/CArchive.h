@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/core/CArchiveException.h"
 #include "framework/core/CFile.h"
@@ -28,7 +29,15 @@ public:
     CFile* GetFile() const { return m_pFile; }
 
     // Up to nMax bytes; fewer only at the end of the file.
-    UINT Read(void* lpBuf, UINT nMax);
+    UINT Read(void* lpBuf, UINT nMax) {
+        // The common case, a field that is already buffered, without a call.
+        if (m_bLoading && m_pFile != nullptr && nMax <= m_nBufEnd - m_nBufPos) {
+            memcpy(lpBuf, m_pBuf + m_nBufPos, nMax);
+            m_nBufPos += nMax;
+            return nMax;
+        }
+        return ReadThroughFile(lpBuf, nMax);
+    }
     void Write(const void* lpBuf, UINT nMax);
 
     // Loading: the bytes that can still be read (the rest of the file plus
@@ -75,6 +84,7 @@ private:
     void CheckLoading() const;
     void CheckStoring() const;
     void CheckOpen() const;
+    UINT ReadThroughFile(void* lpBuf, UINT nMax);
     uint32_t ReadLengthPrefix(bool* pbWideMarker);
     // nLength UTF-16 units from the file, cut at the first zero, in the ANSI
     // code page.
