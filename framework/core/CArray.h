@@ -1,6 +1,7 @@
 // A growable array of TYPE held by value. Elements are default-constructed
 // when the array grows, stored through TYPE's assignment and destroyed
-// through TYPE's (virtual) destructor. Storage grows geometrically; a size
+// through TYPE's (virtual) destructor, unless the type declares that it needs
+// none (CArrayElementNeedsNoDestructor). Storage grows geometrically; a size
 // that cannot be allocated or represented raises CMemoryException.
 #pragma once
 
