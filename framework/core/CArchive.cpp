@@ -78,7 +78,7 @@ void CArchive::ReadExactly(void* lpBuf, UINT nCount) {
     if (Read(lpBuf, nCount) != nCount) ThrowArchive(CArchiveException::endOfFile);
 }
 
-void CArchive::Write(const void* lpBuf, UINT nMax) {
+void CArchive::WriteThroughFile(const void* lpBuf, UINT nMax) {
     CheckStoring();
     const uint8_t* src = static_cast<const uint8_t*>(lpBuf);
     while (nMax > 0) {
@@ -200,14 +200,14 @@ CArchive& CArchive::operator>>(CString& str) {
     bool bWide;
     uint32_t nLength = ReadLengthPrefix(&bWide);
     if (!bWide) {
-        if (nLength > GetBytesLeft()) ThrowArchive(CArchiveException::endOfFile);
-        if (nLength > static_cast<uint32_t>(INT_MAX)) AfxThrowMemoryException();
         if (nLength <= m_nBufEnd - m_nBufPos) {
             // Already buffered, so nothing can fail: copied straight into str.
             memcpy(str.GetBufferSetLength(static_cast<int>(nLength)), m_pBuf + m_nBufPos, nLength);
             m_nBufPos += nLength;
             return *this;
         }
+        if (nLength > GetBytesLeft()) ThrowArchive(CArchiveException::endOfFile);
+        if (nLength > static_cast<uint32_t>(INT_MAX)) AfxThrowMemoryException();
         CString result;
         ReadExactly(result.GetBufferSetLength(static_cast<int>(nLength)), nLength);
         str.Swap(result);

@@ -31,14 +31,22 @@ public:
     // Up to nMax bytes; fewer only at the end of the file.
     UINT Read(void* lpBuf, UINT nMax) {
         // The common case, a field that is already buffered, without a call.
-        if (m_bLoading && m_pFile != nullptr && nMax <= m_nBufEnd - m_nBufPos) {
+        if (m_bLoading && m_pFile != nullptr && nMax != 0 && nMax <= m_nBufEnd - m_nBufPos) {
             memcpy(lpBuf, m_pBuf + m_nBufPos, nMax);
             m_nBufPos += nMax;
             return nMax;
         }
         return ReadThroughFile(lpBuf, nMax);
     }
-    void Write(const void* lpBuf, UINT nMax);
+    void Write(const void* lpBuf, UINT nMax) {
+        // The common case, a field that fits in the buffer and leaves room.
+        if (!m_bLoading && m_pFile != nullptr && nMax != 0 && nMax < m_nBufSize - m_nBufPos) {
+            memcpy(m_pBuf + m_nBufPos, lpBuf, nMax);
+            m_nBufPos += nMax;
+            return;
+        }
+        WriteThroughFile(lpBuf, nMax);
+    }
 
     // Loading: the bytes that can still be read (the rest of the file plus
     // what is buffered). Readers check announced lengths against it before
@@ -85,6 +93,7 @@ private:
     void CheckStoring() const;
     void CheckOpen() const;
     UINT ReadThroughFile(void* lpBuf, UINT nMax);
+    void WriteThroughFile(const void* lpBuf, UINT nMax);
     uint32_t ReadLengthPrefix(bool* pbWideMarker);
     // nLength UTF-16 units from the file, cut at the first zero, in the ANSI
     // code page.
