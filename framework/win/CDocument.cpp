@@ -4,6 +4,7 @@
 #include "framework/core/CArchiveException.h"
 #include "framework/core/CFile.h"
 #include "framework/core/CFileException.h"
+#include "framework/logic/CFlushAheadFile.h"
 #include "framework/logic/CMarkedFile.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CDocManager.h"
@@ -185,9 +186,11 @@ BOOL CDocument::SaveToTarget(const CString& target) {
     CFileException fe;
     CFile* pFile = nullptr;
     // Between its making and its opening, another program's save to the
-    // same target may take the new file for a leftover: make another.
+    // same target may take the new file for a leftover: make another. Once
+    // open, no one else can read it (nor so take it for a leftover) or
+    // delete it; writing is shared for the flushes ahead.
     for (int attempt = 0; attempt < 3 && !pFile && temp.Create(&fe); ++attempt) {
-        pFile = GetFile(temp.GetPath(), CFile::modeReadWrite | CFile::shareExclusive, &fe);
+        pFile = GetFile(temp.GetPath(), CFile::modeReadWrite | CFile::shareDenyRead, &fe);
         if (!pFile && fe.m_cause != CFileException::fileNotFound) break;
     }
     if (!pFile) return SaveInPlace(target, fe);
@@ -221,18 +224,23 @@ BOOL CDocument::SaveInPlace(const CString& target, const CFileException& tempErr
 
 // Writes the document into the opened pFile, flushes it to disk and
 // releases it, also when writing fails. With bMarked the file's first bytes
-// hold the owner mark until everything else is on disk.
+// hold the owner mark until everything else is on disk; the second flush
+// then puts the real first bytes there before the caller renames the file.
+// The data goes to disk while the document is being written (where pFile
+// lets a second handle flush it), so the first flush waits only for the last
+// of it.
 void CDocument::WriteDocument(CFile* pFile, BOOL bMarked) {
     try {
-        CMarkedFile marked(pFile);
-        CArchive ar(bMarked ? &marked : pFile, CArchive::store);
+        CFlushAheadFile ahead(pFile);
+        CMarkedFile marked(&ahead);
+        CArchive ar(bMarked ? static_cast<CFile*>(&marked) : &ahead, CArchive::store);
         Serialize(ar);
         ar.Close();
+        ahead.Flush();
         if (bMarked) {
-            pFile->Flush();
             marked.Unmark();
+            pFile->Flush();
         }
-        pFile->Flush();
     } catch (...) {
         ReleaseFile(pFile, TRUE);
         throw;

@@ -21,8 +21,8 @@ CString AnsiName(const wchar_t* wide) {
 }
 
 // Whether the file's first bytes are the owner mark. A file someone holds
-// open without sharing (another save in progress) can't be read: not ours
-// to touch.
+// open without read sharing (another save in progress) can't be read: not
+// ours to touch.
 bool StartsWithMark(const std::wstring& path) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -67,6 +67,8 @@ void CDocumentTestApp::Reset() {
     CTestDoc::s_failReadAfter = -1;
     CTestDoc::s_failWithMemory = false;
     CTestDoc::s_refuseTempFiles = false;
+    CTestDoc::s_hookAfter = -1;
+    CTestDoc::s_hook = nullptr;
     CTestDoc::s_filesAsked.clear();
     if (CTestDoc* doc = Doc()) doc->SetModifiedFlag(FALSE);
     OnFileNew();

@@ -4,6 +4,7 @@
 
 #include "framework/core/CFileException.h"
 #include "tests/win/document/CFailingFile.h"
+#include "tests/win/document/CWriteHookFile.h"
 
 IMPLEMENT_DYNCREATE(CTestDoc, CKorvexDoc)
 
@@ -11,6 +12,8 @@ long CTestDoc::s_failWriteAfter = -1;
 long CTestDoc::s_failReadAfter = -1;
 bool CTestDoc::s_failWithMemory = false;
 bool CTestDoc::s_refuseTempFiles = false;
+long CTestDoc::s_hookAfter = -1;
+std::function<void()> CTestDoc::s_hook;
 std::vector<std::string> CTestDoc::s_filesAsked;
 
 namespace {
@@ -31,6 +34,16 @@ CFile* CTestDoc::GetFile(const char* lpszFileName, UINT nOpenFlags,
         pError->m_lOsError = ERROR_ACCESS_DENIED;
         pError->m_strFileName = lpszFileName;
         return nullptr;
+    }
+    if (s_hookAfter >= 0 && (nOpenFlags & 3) != CFile::modeRead) {
+        auto* pFile = new CWriteHookFile(static_cast<UINT>(s_hookAfter), std::move(s_hook));
+        s_hookAfter = -1;
+        s_hook = nullptr;
+        if (!pFile->Open(lpszFileName, nOpenFlags, pError)) {
+            delete pFile;
+            return nullptr;
+        }
+        return pFile;
     }
     if (s_failWriteAfter < 0 && s_failReadAfter < 0)
         return CKorvexDoc::GetFile(lpszFileName, nOpenFlags, pError);

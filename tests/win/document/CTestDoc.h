@@ -1,6 +1,7 @@
 // The program's document for the tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     // Temporary files (*.tmp) can't be opened, as in a folder that takes no
     // new files.
     static bool s_refuseTempFiles;
+    // Run once, when this many bytes went into the next file written
+    // (-1: never); the file is then written on as usual.
+    static long s_hookAfter;
+    static std::function<void()> s_hook;
     // Every name GetFile was asked for, in order.
     static std::vector<std::string> s_filesAsked;
 };

@@ -222,22 +222,27 @@ TEST_F(DocumentFiles, ZeroByteFileOpensEmptyUnderItsOwnName) {
 TEST_F(DocumentFiles, SaveThatFailsHalfWayKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const CShapeArray bigger = SomeShapes(3000, "new");
     const size_t size = FileOf(bigger).size();
+    // Large enough for its data to go to disk while it is written.
+    const CShapeArray large = SomeShapes(1000000, "large");
+    const size_t largeSize = FileOf(large).size();
     struct Case {
         const char* what;
+        const CShapeArray& shapes;
         long failAfter;
     } cases[] = {
-        {"nothing written", 0},
-        {"inside the first field", 2},
-        {"inside the archive's first buffer", 1000},
-        {"after several buffers", static_cast<long>(size / 2)},
-        {"at the very last byte", static_cast<long>(size - 1)},
+        {"nothing written", bigger, 0},
+        {"inside the first field", bigger, 2},
+        {"inside the archive's first buffer", bigger, 1000},
+        {"after several buffers", bigger, static_cast<long>(size / 2)},
+        {"at the very last byte", bigger, static_cast<long>(size - 1)},
+        {"megabytes in, while they go to disk", large, static_cast<long>(largeSize * 3 / 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.Reset();
         std::string path = Prepare("keep.kvx", false);
         const Bytes old = ReadBytes(path);
-        app.Doc()->m_shapes = bigger;
+        app.Doc()->m_shapes = c.shapes;
         app.Doc()->SetModifiedFlag(TRUE);
         CTestDoc::s_failWriteAfter = c.failAfter;
 
@@ -250,7 +255,7 @@ TEST_F(DocumentFiles, SaveThatFailsHalfWayKeepsTheOldFileAndLeavesNoTemporaryFil
             << app.m_boxes[0].text;
         EXPECT_TRUE(Contains(app.m_boxes[0].text, path)) << app.m_boxes[0].text;
         EXPECT_TRUE(app.Doc()->IsModified());
-        EXPECT_EQ(Difference(app.Doc()->m_shapes, bigger), "");
+        EXPECT_EQ(Difference(app.Doc()->m_shapes, c.shapes), "");
         // It went to another file in the same folder first.
         ASSERT_FALSE(CTestDoc::s_filesAsked.empty());
         const std::string& written = CTestDoc::s_filesAsked.back();
@@ -306,6 +311,36 @@ TEST_F(DocumentFiles, SaveReplacesTheFileInOneStepAndKeepsItsAttributes) {
     EXPECT_EQ(ReadBytes(path), FileOf(shapes));
     EXPECT_EQ(GetFileAttributesA(path.c_str()), attributes);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"kept.kvx"});
+    EXPECT_FALSE(app.Doc()->IsModified());
+}
+
+// Another instance saves the same file while a large save is half-way:
+// neither takes the other's temporary file for a leftover, both finish,
+// and the file is the content of the save that renamed last.
+TEST_F(DocumentFiles, TwoSavesOfOneLargeFileAtOnceBothFinishAndLeaveOnlyTheFile) {
+    std::string path = Prepare("shared.kvx", true);
+    const CShapeArray large = SomeShapes(1000000, "first");
+    const size_t largeSize = FileOf(large).size();
+    app.Doc()->m_shapes = large;
+    CTestDoc other;
+    other.m_bAutoDelete = FALSE;
+    other.m_shapes = SomeShapes(40, "other");
+    BOOL otherSaved = FALSE;
+    std::vector<std::string> filesDuring;
+    CTestDoc::s_hookAfter = static_cast<long>(largeSize / 2);
+    CTestDoc::s_hook = [&] {
+        otherSaved = other.OnSaveDocument(path.c_str());
+        filesDuring = folder.Files();
+    };
+
+    ASSERT_TRUE(app.Doc()->DoFileSave());
+
+    EXPECT_TRUE(otherSaved);
+    EXPECT_TRUE(app.m_boxes.empty()) << app.m_boxes[0].text;
+    ASSERT_EQ(filesDuring.size(), 2u) << "the large save's own file is kept meanwhile";
+    EXPECT_EQ(filesDuring[0], "shared.kvx");
+    EXPECT_EQ(ReadBytes(path), FileOf(large));
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"shared.kvx"});
     EXPECT_FALSE(app.Doc()->IsModified());
 }
 
