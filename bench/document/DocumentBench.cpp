@@ -5,7 +5,9 @@
 // target; the open through CFile and CArchive); the plain write is one
 // WriteFile plus FlushFileBuffers, the plain read one ReadFile into memory
 // just allocated. The native build has no documents: it times CFile and
-// CArchive, with the same flush, against the same plain calls.
+// CArchive, with the same flush, against the same plain calls. Each figure
+// and its yardstick run in alternate rounds. Exit code 1 when a goal is
+// missed.
 //
 //   bench_document [folder for the scratch file]
 #include <algorithm>
@@ -29,7 +31,7 @@ namespace {
 
 const int kShapes = 100;
 const int kPointsPerShape = 50000;   // 5,000,000 points in all
-const int kRounds = 5;
+const int kRounds = 7;
 
 // Live heap bytes, counted by the replaced operator new below.
 size_t g_liveBytes = 0;
@@ -37,14 +39,42 @@ size_t g_liveBytes = 0;
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 template <class Fn>
+double TimeOnce(Fn run) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+template <class Fn>
 double BestSeconds(Fn run) {
     double best = 1e30;
-    for (int i = 0; i < kRounds; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-    }
+    for (int i = 0; i < kRounds; ++i) best = std::min(best, TimeOnce(run));
     return best;
+}
+
+// A figure and its yardstick timed in alternate rounds, so that both meet
+// the same state of the disk, the cache and the machine's load: each one's
+// best round, and the lowest and highest ratio of yardstick to figure within
+// a round.
+struct Pairing {
+    double seconds = 1e30;
+    double plainSeconds = 1e30;
+    double lowRatio = 1e30;
+    double highRatio = 0;
+};
+
+template <class Fn, class PlainFn>
+Pairing Alternate(Fn run, PlainFn plain) {
+    Pairing p;
+    for (int i = 0; i < kRounds; ++i) {
+        double s = TimeOnce(run);
+        double ps = TimeOnce(plain);
+        p.seconds = std::min(p.seconds, s);
+        p.plainSeconds = std::min(p.plainSeconds, ps);
+        p.lowRatio = std::min(p.lowRatio, ps / s);
+        p.highRatio = std::max(p.highRatio, ps / s);
+    }
+    return p;
 }
 
 CShapeArray MakeDocument() {
@@ -143,13 +173,14 @@ std::string ScratchPath(int argc, char** argv) {
     return dir + "/korvex-bench-document.kvx";
 }
 
-void Report(const char* what, double bytes, double seconds, double plainSeconds, const char* plainWhat,
-            double goal) {
-    double mbps = bytes / seconds / 1e6;
-    double plainMbps = bytes / plainSeconds / 1e6;
-    double ratio = plainSeconds / seconds;
-    printf("%s %8.1f MB/s   %s %8.1f MB/s   %.2fx (goal >= %.1fx) %s\n", what, mbps, plainWhat, plainMbps,
-           ratio, goal, ratio >= goal ? "ok" : "BELOW GOAL");
+// Prints the figure beside its yardstick; false when it misses the goal.
+bool Report(const char* what, double bytes, const Pairing& p, const char* plainWhat, double goal) {
+    double mbps = bytes / p.seconds / 1e6;
+    double plainMbps = bytes / p.plainSeconds / 1e6;
+    double ratio = p.plainSeconds / p.seconds;
+    printf("%s %8.1f MB/s   %s %8.1f MB/s   %.2fx (goal >= %.1fx; single rounds %.2f-%.2fx) %s\n", what, mbps,
+           plainWhat, plainMbps, ratio, goal, p.lowRatio, p.highRatio, ratio >= goal ? "ok" : "BELOW GOAL");
+    return ratio >= goal;
 }
 
 }  // namespace
@@ -208,34 +239,39 @@ int main(int argc, char** argv) {
         printf("document: %d shapes, %.0f points, %.1f MB file, %d-bit build\n", kShapes, points,
                bytes.size() / 1e6, int(sizeof(void*) * 8));
 
-        double save = BestSeconds([&] { Save(path, document); });
-        double plainWrite = BestSeconds([&] { PlainWrite(path, bytes); });
+        // Both replace the file the other wrote, of the same size: each
+        // frees the old file's blocks (the save when it renames over it, the
+        // plain write when it truncates it).
+        Pairing save = Alternate([&] { Save(path, document); }, [&] { PlainWrite(path, bytes); });
         Save(path, document);
-        double open = BestSeconds([&] {
-            CShapeArray opened;
-            Open(path, opened);
-        });
         double plainRead = BestSeconds([&] { PlainRead(path, bytes.data(), bytes.size()); });
         // The same read into memory just allocated: what any reader pays for
         // memory the system has to map in first.
-        double plainReadFresh = BestSeconds([&] {
-            std::unique_ptr<char[]> fresh(new char[bytes.size()]);
-            PlainRead(path, fresh.get(), bytes.size());
-        });
+        Pairing open = Alternate(
+            [&] {
+                CShapeArray opened;
+                Open(path, opened);
+            },
+            [&] {
+                std::unique_ptr<char[]> fresh(new char[bytes.size()]);
+                PlainRead(path, fresh.get(), bytes.size());
+            });
 
         size_t before = g_liveBytes;
         CShapeArray opened;
         Open(path, opened);
         double perPoint = double(g_liveBytes - before) / points;
 
-        printf("open, beside a read into memory used before: %.2fx (no goal)\n", plainRead / open);
-        Report(kSaveWhat, double(bytes.size()), save, plainWrite, "one write + flush", 0.8);
-        Report(kOpenWhat, double(bytes.size()), open, plainReadFresh, "one read into new memory", 0.7);
+        printf("open, beside a read into memory used before: %.2fx (no goal)\n", plainRead / open.seconds);
+        bool met = Report(kSaveWhat, double(bytes.size()), save, "one write + flush", 0.8);
+        met &= Report(kOpenWhat, double(bytes.size()), open, "one read into new memory", 0.7);
         // The goal is the 32-bit program's: a vtable pointer and 12 bytes.
         double goal = sizeof(void*) == 4 ? 16.1 : double(sizeof(CPoint3D)) + 0.1;
         printf("memory of the open document: %.2f bytes per point (goal <= %d + small per shape) %s\n", perPoint,
                int(goal), perPoint <= goal ? "ok" : "ABOVE GOAL");
+        met &= perPoint <= goal;
         CFile::Remove(path.c_str());
+        if (!met) return 1;
     } catch (const CException& e) {
         fprintf(stderr, "bench_document: failed with %s\n", e.GetRuntimeClass()->m_lpszClassName);
         return 1;
