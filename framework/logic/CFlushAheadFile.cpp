@@ -81,7 +81,7 @@ void CFlushAheadFile::Work(CString path) {
     bool flushing = true;
     try {
         CFile own;
-        if (!own.Open(path, CFile::modeWrite | CFile::shareDenyNone)) {
+        if (!own.Open(path, CFile::modeWrite | CFile::shareDenyNone | CFile::modeNoInherit)) {
             flushing = false;
         } else {
             std::unique_lock<std::mutex> lock(m_mutex);
