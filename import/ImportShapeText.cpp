@@ -8,6 +8,7 @@
 #include "framework/core/CFile.h"
 #include "framework/core/CFileException.h"
 #include "framework/core/CMemoryException.h"
+#include "import/CChunkedShapeTextParser.h"
 #include "import/CShapeTextParser.h"
 
 namespace {
@@ -34,8 +35,10 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
     size_t length = 0;
     std::unique_ptr<char[]> text = ReadWholeFile(file, length);
 
+    // A large text is parsed in chunks on several threads.
     CShapeArray parsed;
-    CShapeTextParser(AnsiLeadByteTable()).Parse(text.get(), length, parsed);
+    CShapeTextParser parser(AnsiLeadByteTable());
+    CChunkedShapeTextParser(parser).Parse(text.get(), length, parsed);
     text.reset();
     shapes.Swap(parsed);
 }

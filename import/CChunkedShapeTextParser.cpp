@@ -1,0 +1,192 @@
+#include "import/CChunkedShapeTextParser.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "framework/core/CMemoryException.h"
+#include "import/ShapeTextChunkPlan.h"
+
+namespace {
+
+// Below this a single parse is about as fast as starting the threads.
+const size_t kMinParallelBytes = 4 << 20;
+const size_t kMinChunkBytes = 1 << 20;
+const int kMaxChunks = 8;
+
+using CPointArray = CArray<CPoint3D, CPoint3D&>;
+
+struct ParsedChunk {
+    char* text = nullptr;
+    size_t length = 0;       // up to the NUL that ends the chunk
+    CShape leading;          // the points ahead of the chunk's first header
+    CShapeArray sections;    // one shape per header, in order
+    bool endsText = false;   // a NUL of the text itself came first
+    std::exception_ptr error;
+};
+
+// The offset of the first header line in text[0, length), or length.
+size_t FirstHeader(const char* text, size_t length) {
+    if (length > 0 && text[0] == '[') return 0;
+    for (size_t i = 1; i < length;) {
+        const void* found = std::memchr(text + i, '[', length - i);
+        if (!found) break;
+        size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - text);
+        if (text[bracket - 1] == '\n') return bracket;
+        i = bracket + 1;
+    }
+    return length;
+}
+
+void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
+    char* text = chunk.text;
+    size_t length = chunk.length;
+    if (const void* nul = std::memchr(text, '\0', length)) {
+        length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+        chunk.endsText = true;
+    }
+    size_t header = FirstHeader(text, length);
+    if (header > 0) {
+        // The leading points end at the LF before the header, or with the chunk.
+        size_t leadingLength = header < length ? header - 1 : length;
+        text[leadingLength] = '\0';
+        CShapeArray leading;
+        parser.Parse(text, leadingLength, leading);
+        chunk.leading.Swap(leading.ElementAt(0));
+    }
+    if (header < length) parser.Parse(text + header, length - header, chunk.sections);
+}
+
+// Takes chunks in turn until none is left; after a failure the rest are
+// not worth parsing.
+void ParseChunks(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, std::atomic<size_t>& next,
+                 std::atomic<bool>& failed) {
+    for (size_t i; !failed && (i = next++) < chunks.size();) {
+        try {
+            ParseChunk(parser, chunks[i]);
+        } catch (...) {
+            chunks[i].error = std::current_exception();
+            failed = true;
+        }
+    }
+}
+
+void ParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, int threadCount) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    size_t helperCount = std::min(static_cast<size_t>(std::max(threadCount, 1)), chunks.size()) - 1;
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(helperCount);
+        while (helpers.size() < helperCount)
+            helpers.emplace_back([&] { ParseChunks(parser, chunks, next, failed); });
+    } catch (...) {
+        // No more threads to be had: those started and this one share the chunks.
+    }
+    ParseChunks(parser, chunks, next, failed);
+    for (std::thread& helper : helpers) helper.join();
+    for (ParsedChunk& chunk : chunks)
+        if (chunk.error) std::rethrow_exception(chunk.error);
+}
+
+// Gives target the points of pieces in order: the first one's storage,
+// grown once to the exact total; each piece copied is freed at once.
+void JoinPieces(std::vector<CShape*>& pieces, CShape& target) {
+    long long total = 0;
+    for (CShape* piece : pieces) total += piece->GetSize();
+    if (total > INT_MAX) AfxThrowMemoryException();
+    CPointArray& points = target;
+    for (CShape* piece : pieces) {
+        if (piece->IsEmpty()) continue;
+        if (points.IsEmpty()) {
+            points.Swap(*piece);
+            points.Reserve(static_cast<int>(total));
+        } else {
+            points.Append(*piece);
+            piece->RemoveAll();
+        }
+    }
+    pieces.clear();
+}
+
+// The chunks up to the first that a NUL of the text ended.
+size_t ChunksInText(const std::vector<ParsedChunk>& chunks) {
+    for (size_t i = 0; i < chunks.size(); ++i)
+        if (chunks[i].endsText) return i + 1;
+    return chunks.size();
+}
+
+void JoinChunks(std::vector<ParsedChunk>& chunks, CShapeArray& result) {
+    size_t used = ChunksInText(chunks);
+    long long headers = 0;
+    for (size_t i = 0; i < used; ++i) headers += chunks[i].sections.GetSize();
+    if (headers > INT_MAX) AfxThrowMemoryException();
+    result.SetSize(std::max(1, static_cast<int>(headers)));
+    std::vector<CShape*> pieces;   // of the open shape
+    pieces.reserve(used + 1);
+    int open = 0;
+    bool named = false;
+    for (size_t i = 0; i < used; ++i) {
+        pieces.push_back(&chunks[i].leading);
+        CShapeArray& sections = chunks[i].sections;
+        for (int s = 0; s < sections.GetSize(); ++s) {
+            // The first header names the first shape, which keeps the
+            // points before it; every later one opens a new shape.
+            if (named) JoinPieces(pieces, result.ElementAt(open++));
+            named = true;
+            result.ElementAt(open).m_name = std::move(sections.ElementAt(s).m_name);
+            pieces.push_back(&sections.ElementAt(s));
+        }
+    }
+    JoinPieces(pieces, result.ElementAt(open));
+}
+
+std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount) {
+    std::vector<size_t> starts = PlanShapeTextChunks(text, length, chunkCount);
+    std::vector<ParsedChunk> chunks(starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : length;
+        chunks[i].text = text + starts[i];
+        chunks[i].length = end - starts[i];
+    }
+    for (size_t i = 1; i < starts.size(); ++i) text[starts[i] - 1] = '\0';
+    return chunks;
+}
+
+}  // namespace
+
+CChunkedShapeTextParser::CChunkedShapeTextParser(const CShapeTextParser& parser) : m_parser(parser) {}
+
+int CChunkedShapeTextParser::ChunkCountFor(size_t length) {
+    if (length < kMinParallelBytes) return 1;
+    size_t processors = std::max(std::thread::hardware_concurrency(), 1u);
+    size_t count = std::min({processors, static_cast<size_t>(kMaxChunks), length / kMinChunkBytes});
+    return static_cast<int>(count);
+}
+
+void CChunkedShapeTextParser::Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount,
+                                    int threadCount) const {
+    CShapeArray result;
+    if (chunkCount <= 1) {
+        m_parser.Parse(text, length, result);
+    } else {
+        try {
+            std::vector<ParsedChunk> chunks = CutIntoChunks(text, length, chunkCount);
+            ParseOnThreads(m_parser, chunks, threadCount);
+            JoinChunks(chunks, result);
+        } catch (const std::bad_alloc&) {
+            AfxThrowMemoryException();
+        }
+    }
+    shapes.Swap(result);
+}
+
+void CChunkedShapeTextParser::Parse(char* text, size_t length, CShapeArray& shapes) const {
+    int chunks = ChunkCountFor(length);
+    Parse(text, length, shapes, chunks, chunks);
+}

@@ -1,0 +1,45 @@
+// Parses a large shape text in chunks on several threads, with exactly the
+// result of one CShapeTextParser over the whole text: the same shapes,
+// names, points, order and flags.
+//
+// The text is cut just after LFs (see PlanShapeTextChunks) and the LF before
+// each cut is overwritten with the NUL that ends the chunk before it, so the
+// caller's buffer is changed. Each chunk is parsed on its own: the points
+// ahead of its first header and the shapes its headers open. Joined in
+// order, those leading points go to the shape open at the end of the
+// chunks before (the first header of the text names the first shape, which
+// keeps the points before it); a shape's points are moved, not copied,
+// unless they came from more than one chunk. A NUL in the text ends it
+// there, as for the single parse.
+#pragma once
+
+#include <cstddef>
+
+#include "import/CShapeTextParser.h"
+#include "model/CShapeArray.h"
+
+class CChunkedShapeTextParser {
+public:
+    // parser reads each chunk; it must outlive this object.
+    explicit CChunkedShapeTextParser(const CShapeTextParser& parser);
+
+    // The chunks that pay for a text of length bytes on this machine: 1
+    // below a few megabytes, else one per processor, at most 8, each chunk
+    // at least a megabyte.
+    static int ChunkCountFor(size_t length);
+
+    // Parses text[0, length) in up to chunkCount chunks (1 gives the single
+    // parse) on up to threadCount threads, the calling thread being one of
+    // them; shapes takes the result. text[length] must be NUL, and the
+    // LFs where the text is cut are overwritten with NULs.
+    //
+    // Raises CMemoryException when memory runs out, on the calling thread
+    // once every other thread has ended; shapes is then unchanged.
+    void Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount, int threadCount) const;
+
+    // Parse with ChunkCountFor(length) chunks, one thread each.
+    void Parse(char* text, size_t length, CShapeArray& shapes) const;
+
+private:
+    const CShapeTextParser& m_parser;
+};

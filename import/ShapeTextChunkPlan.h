@@ -1,0 +1,17 @@
+// Where a shape text is cut for a parse in chunks. Every chunk but the first
+// starts just after an LF, so each begins at a line start (or inside a run of
+// LFs, which the parse skips), and the LF before a chunk belongs to no line:
+// the parse can write its NUL over that LF to end the chunk before it. Near
+// each even split point a cut just before a header line ("\n[") is taken
+// where there is one, so that on a sectioned file every chunk starts with a
+// shape of its own.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// The first byte of each chunk of text[0, length), at most chunkCount of
+// them (fewer when the text has too few LFs), in ascending order; the first
+// is 0. Chunk i ends at the LF just before the start of chunk i + 1 (it may
+// be empty), the last one at length.
+std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount);

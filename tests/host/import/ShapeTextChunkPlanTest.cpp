@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/ShapeTextChunkPlan.h"
+#include "tests/host/import/ShapeTextTestSupport.h"
+
+namespace {
+
+using Starts = std::vector<size_t>;
+
+struct PlanCase {
+    const char* title;
+    std::string text;
+    int chunkCount;
+    Starts expected;
+};
+
+std::string Repeated(const std::string& s, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += s;
+    return out;
+}
+
+TEST(ShapeTextChunkPlan, CutsJustAfterLineEnds) {
+    const std::string lines = Repeated("1,2,3\n", 8);   // 48 bytes, LFs at 5, 11, ..., 47
+    const PlanCase cases[] = {
+        {"one chunk", lines, 1, {0}},
+        {"no chunk asked for", lines, 0, {0}},
+        {"empty text", "", 4, {0}},
+        {"after the LF that follows each even split point", lines, 4, {0, 18, 30, 42}},
+        {"split points at line starts: the last chunk empty", lines, 8, {0, 12, 18, 24, 30, 36, 42, 48}},
+        {"an even split point on an LF cuts right after it", "abcdef\nghijk\n", 2, {0, 7}},
+        {"inside a run of LFs", "ab\n\n\n\n\n\ncd", 2, {0, 6}},
+        {"no LF after the split point: fewer chunks", "[a]\n1,2,3,4,5,6,7,8,9,10", 4, {0}},
+        {"more chunks than lines", "x\ny\nz\n", 8, {0, 2, 4, 6}},
+        {"a long line passes the next split points", "1,2,3\n" + std::string(40, '7') + "\n1,2,3\n", 6,
+         {0, 47, 53}},
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + ": \"" + Escaped(c.text) + "\"");
+        EXPECT_EQ(PlanShapeTextChunks(c.text.c_str(), c.text.size(), c.chunkCount), c.expected);
+    }
+}
+
+TEST(ShapeTextChunkPlan, PrefersAHeaderNearTheSplitPoint) {
+    // 80 bytes in two chunks: the split point at 40, and a header line is
+    // taken where it starts less than 40 / 8 + 1 = 6 bytes past it.
+    const std::string before = Repeated("1,2,3\n", 6);   // 36 bytes
+    const PlanCase cases[] = {
+        {"header after the second LF", before + "1234\n1\n[b]\n" + std::string(33, '\n'), 2, {0, 43}},
+        {"header just within reach", before + "1234\n123\n[b]\n" + std::string(31, '\n'), 2, {0, 45}},
+        {"header just out of reach", before + "1234\n1234\n[b]\n" + std::string(30, '\n'), 2, {0, 41}},
+        {"header before the split point", before + "[b]\n" + std::string(40, '\n'), 2, {0, 41}},
+        {"a bracket inside a line", before + "1234\n1,[3\n" + std::string(34, '\n'), 2, {0, 41}},
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + ": \"" + Escaped(c.text) + "\"");
+        ASSERT_EQ(c.text.size(), 80u);
+        EXPECT_EQ(PlanShapeTextChunks(c.text.c_str(), c.text.size(), c.chunkCount), c.expected);
+    }
+}
+
+}  // namespace
