@@ -10,9 +10,12 @@
 // and atoi per line). Both parses run twice: storing their points in fresh
 // memory, as an import does (the system maps in and clears every page on
 // first touch), and in memory recycled from the previous run (the parse's
-// own work). Then the memory of a whole import of the walk from a file.
+// own work). Beside the parser on one thread, the import's parse in chunks
+// on several threads (CChunkedShapeTextParser, as many chunks as the import
+// takes for these bytes on this machine), on its own copy of the text,
+// which it cuts. Then the memory of a whole import of the walk from a file.
 //
-// Goals for the walk: the parse at >= 25% of the line-end count and >= 5x
+// Goals for the walk: each parse at >= 25% of the line-end count and >= 5x
 // the naive parse, and <= 16 bytes of memory per point beyond the file's
 // text (the point's own size in the 32-bit program). The exit status is 1
 // when a goal is missed or a count is wrong.
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,6 +38,7 @@
 #endif
 
 #include "framework/core/CException.h"
+#include "import/CChunkedShapeTextParser.h"
 #include "import/CShapeTextParser.h"
 #include "import/ImportShapeText.h"
 
@@ -42,7 +47,8 @@
 // With recycling on, freed large blocks are kept and handed out again for
 // the same size, so a repeated parse runs on memory the system has already
 // mapped in: that separates the parser's own work from the cost of first
-// touching fresh pages, which an import pays once.
+// touching fresh pages, which an import pays once. The pool is shared by the
+// threads of a parse in chunks.
 namespace {
 std::atomic<size_t> g_liveBytes{0};
 std::atomic<size_t> g_peakBytes{0};
@@ -55,8 +61,10 @@ struct RecycledBlock {
     size_t size;
 };
 RecycledBlock* g_recycled = nullptr;
+std::mutex g_recycledLock;
 
 void* TakeRecycled(size_t n) {
+    std::lock_guard<std::mutex> hold(g_recycledLock);
     for (RecycledBlock** link = &g_recycled; *link; link = &(*link)->next) {
         if ((*link)->size != n) continue;
         RecycledBlock* block = *link;
@@ -84,6 +92,7 @@ void Release(void* p) {
     size_t n = *static_cast<size_t*>(block);
     g_liveBytes -= n;
     if (g_recycle && n >= kRecycledSize) {
+        std::lock_guard<std::mutex> hold(g_recycledLock);
         RecycledBlock* r = static_cast<RecycledBlock*>(block);
         r->size = n;
         r->next = g_recycled;
@@ -275,12 +284,13 @@ double BestTime(int runs, F&& run) {
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 struct Parses {
-    double naive = 1e30, parse = 1e30;   // best times, seconds
-    long naivePoints = 0, parsedPoints = 0;
+    double naive = 1e30, parse = 1e30, chunked = 1e30;   // best times, seconds
+    long naivePoints = 0, parsedPoints = 0, chunkedPoints = 0;
 };
 
-// The naive parse and the parser, best of runs, in fresh or recycled memory.
-Parses TimeParses(const std::string& text, bool recycle, int runs) {
+// The naive parse, the parser and the parse in chunks, best of runs, in
+// fresh or recycled memory.
+Parses TimeParses(const std::string& text, bool recycle, int runs, int chunks) {
     std::vector<char> naiveCopy(text.size() + 1);
     CShapeTextParser parser(nullptr);
     Parses f;
@@ -299,14 +309,33 @@ Parses TimeParses(const std::string& text, bool recycle, int runs) {
         f.parse = std::min(f.parse, Seconds(start));
         f.parsedPoints = CountPoints(shapes);
     }
+    std::vector<char> chunkedCopy(text.size() + 1);
+    for (int i = 0; i < runs + recycle; ++i) {
+        std::memcpy(chunkedCopy.data(), text.c_str(), text.size() + 1);
+        CShapeArray shapes;
+        auto start = Clock::now();
+        CChunkedShapeTextParser(parser).Parse(chunkedCopy.data(), text.size(), shapes, chunks, chunks);
+        f.chunked = std::min(f.chunked, Seconds(start));
+        f.chunkedPoints = CountPoints(shapes);
+    }
     g_recycle = false;
     FreeRecycled();
     return f;
 }
 
 void Report(const char* what, double seconds, size_t bytes, long points, double limitSeconds) {
-    std::printf("  %-26s %8.1f MB/s %7.2f Mpoints/s %6.1f%% of the line-end count\n", what,
+    std::printf("  %-30s %8.1f MB/s %7.2f Mpoints/s %6.1f%% of the line-end count\n", what,
                 bytes / seconds / 1e6, points / seconds / 1e6, 100.0 * limitSeconds / seconds);
+}
+
+// "x% of the line-end count (goal >= 25%: met), yx naive (goal >= 5x:
+// met)" for one parse; returns whether both goals are met.
+bool ReportGoals(const char* what, const char* memory, double limit, double naive, double parse) {
+    double share = limit / parse, times = naive / parse;
+    std::printf("  %s, %s: %.1f%% of the line-end count (goal >= %.0f%%: %s), %.1fx naive (goal >= %.0fx: %s)\n",
+                what, memory, 100.0 * share, 100.0 * kGoalShareOfLimit, Verdict(share >= kGoalShareOfLimit), times,
+                kGoalTimesNaive, Verdict(times >= kGoalTimesNaive));
+    return share >= kGoalShareOfLimit && times >= kGoalTimesNaive;
 }
 
 // Times one text; returns false when a goal that applies to it is missed or
@@ -317,27 +346,29 @@ bool MeasureText(const char* title, const std::string& text, long points, bool w
     size_t lineEnds = 0;
     double limit = BestTime(runs, [&] { lineEnds = CountLineEnds(text.c_str(), text.size()); });
     Report("line-end count (limit)", limit, text.size(), static_cast<long>(lineEnds), limit);
+    const int chunks = CChunkedShapeTextParser::ChunkCountFor(text.size());
+    char chunkedTitle[64];
+    std::snprintf(chunkedTitle, sizeof chunkedTitle, "parse in %d chunks, %d threads", chunks, chunks);
     bool ok = true;
     for (bool recycle : {false, true}) {
-        Parses f = TimeParses(text, recycle, runs);
+        Parses f = TimeParses(text, recycle, runs, chunks);
         const char* memory = recycle ? "recycled memory" : "fresh memory";
         std::printf(" points stored in %s\n", memory);
         Report("naive parse", f.naive, text.size(), f.naivePoints, limit);
         Report("parser", f.parse, text.size(), f.parsedPoints, limit);
-        double share = limit / f.parse, times = f.naive / f.parse;
+        Report(chunkedTitle, f.chunked, text.size(), f.chunkedPoints, limit);
         if (withGoals) {
-            std::printf("  parser, %s: %.1f%% of the line-end count (goal >= %.0f%%: %s), "
-                        "%.1fx naive (goal >= %.0fx: %s)\n",
-                        memory, 100.0 * share, 100.0 * kGoalShareOfLimit, Verdict(share >= kGoalShareOfLimit),
-                        times, kGoalTimesNaive, Verdict(times >= kGoalTimesNaive));
-            ok = ok && share >= kGoalShareOfLimit && times >= kGoalTimesNaive;
+            ok = ReportGoals("parser", memory, limit, f.naive, f.parse) && ok;
+            ok = ReportGoals(chunkedTitle, memory, limit, f.naive, f.chunked) && ok;
         } else {
-            std::printf("  parser, %s: %.1f%% of the line-end count, %.1fx naive\n", memory, 100.0 * share,
-                        times);
+            std::printf("  parser, %s: %.1f%% of the line-end count, %.1fx naive\n", memory, 100.0 * limit / f.parse,
+                        f.naive / f.parse);
+            std::printf("  %s, %s: %.1f%% of the line-end count, %.1fx naive\n", chunkedTitle, memory,
+                        100.0 * limit / f.chunked, f.naive / f.chunked);
         }
-        if (f.parsedPoints != points || f.naivePoints != points) {
-            std::printf("error: expected %ld points, parser %ld, naive %ld\n", points, f.parsedPoints,
-                        f.naivePoints);
+        if (f.parsedPoints != points || f.naivePoints != points || f.chunkedPoints != points) {
+            std::printf("error: expected %ld points, parser %ld, in chunks %ld, naive %ld\n", points, f.parsedPoints,
+                        f.chunkedPoints, f.naivePoints);
             ok = false;
         }
     }
