@@ -3,30 +3,42 @@
 // parsed as the program parses a file (a buffer of its length plus a NUL):
 // with SSE2 and a single-byte code page, then byte by byte with a
 // double-byte one; each result must equal the naive reading of the same
-// rules.
+// rules. Each is parsed again in 2 to 8 chunks (the count taken from the
+// input's length), on one thread, and must give exactly the same shapes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "fuzz/import/ShapeTextCheck.h"
+#include "import/CChunkedShapeTextParser.h"
 #include "import/CShapeTextParser.h"
 
 namespace {
 
-void ParseAndCompare(const char* text, size_t size, const uint8_t* leadBytes, bool bUseSse2) {
+std::unique_ptr<char[]> TextOf(const uint8_t* data, size_t size) {
+    std::unique_ptr<char[]> text(new char[size + 1]);
+    if (size != 0) std::memcpy(text.get(), data, size);
+    text[size] = '\0';
+    return text;
+}
+
+void ParseAndCompare(const uint8_t* data, size_t size, const uint8_t* leadBytes, bool bUseSse2) {
+    std::unique_ptr<char[]> text = TextOf(data, size);
+    CShapeTextParser parser(leadBytes, bUseSse2);
     CShapeArray shapes;
-    CShapeTextParser(leadBytes, bUseSse2).Parse(text, size, shapes);
-    if (!ReadsAsReference(shapes, text, size, leadBytes)) std::abort();
+    parser.Parse(text.get(), size, shapes);
+    if (!ReadsAsReference(shapes, text.get(), size, leadBytes)) std::abort();
+    // The parse in chunks cuts its own copy of the text.
+    CShapeArray chunked;
+    CChunkedShapeTextParser(parser).Parse(text.get(), size, chunked, 2 + static_cast<int>(size % 7), 1);
+    if (!SameShapes(chunked, shapes)) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::unique_ptr<char[]> text(new char[size + 1]);
-    if (size != 0) std::memcpy(text.get(), data, size);
-    text[size] = '\0';
-    ParseAndCompare(text.get(), size, nullptr, true);
-    ParseAndCompare(text.get(), size, DoubleByteLeadBytes(), false);
+    ParseAndCompare(data, size, nullptr, true);
+    ParseAndCompare(data, size, DoubleByteLeadBytes(), false);
     return 0;
 }

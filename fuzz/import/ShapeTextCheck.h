@@ -14,3 +14,6 @@ const uint8_t* DoubleByteLeadBytes();
 
 // True when shapes are what the naive reading makes of text[0, size).
 bool ReadsAsReference(const CShapeArray& shapes, const char* text, size_t size, const uint8_t* leadBytes);
+
+// True when a and b hold the same shapes: names, flags and points in order.
+bool SameShapes(const CShapeArray& a, const CShapeArray& b);
