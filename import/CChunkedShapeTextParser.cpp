@@ -14,14 +14,18 @@
 
 namespace {
 
-// Below this a single parse is about as fast as starting the threads.
+// Under Wine a thread takes most of a millisecond to start, as long as the
+// parse of a few hundred kilobytes: below 4 MB the single parse is as fast,
+// and a chunk of less than 2 MB does not pay for its thread.
 const size_t kMinParallelBytes = 4 << 20;
-const size_t kMinChunkBytes = 1 << 20;
+const size_t kMinChunkBytes = 2 << 20;
 const int kMaxChunks = 8;
 
 using CPointArray = CArray<CPoint3D, CPoint3D&>;
 
-struct ParsedChunk {
+}  // namespace
+
+struct ParsedShapeTextChunk {
     char* text = nullptr;
     size_t length = 0;       // up to the NUL that ends the chunk
     CShape leading;          // the points ahead of the chunk's first header
@@ -29,6 +33,10 @@ struct ParsedChunk {
     bool endsText = false;   // a NUL of the text itself came first
     std::exception_ptr error;
 };
+
+namespace {
+
+using ParsedChunk = ParsedShapeTextChunk;
 
 // The offset of the first header line in text[0, length), or length.
 size_t FirstHeader(const char* text, size_t length) {
@@ -162,6 +170,8 @@ std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount
 
 CChunkedShapeTextParser::CChunkedShapeTextParser(const CShapeTextParser& parser) : m_parser(parser) {}
 
+CChunkedShapeTextParser::~CChunkedShapeTextParser() = default;
+
 int CChunkedShapeTextParser::ChunkCountFor(size_t length) {
     if (length < kMinParallelBytes) return 1;
     size_t processors = std::max(std::thread::hardware_concurrency(), 1u);
@@ -169,24 +179,51 @@ int CChunkedShapeTextParser::ChunkCountFor(size_t length) {
     return static_cast<int>(count);
 }
 
-void CChunkedShapeTextParser::Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount,
-                                    int threadCount) const {
-    CShapeArray result;
+void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCount, int threadCount) {
+    m_chunks.clear();
+    m_single.RemoveAll();
     if (chunkCount <= 1) {
-        m_parser.Parse(text, length, result);
+        m_parser.Parse(text, length, m_single);
+        return;
+    }
+    try {
+        m_chunks = CutIntoChunks(text, length, chunkCount);
+        ParseOnThreads(m_parser, m_chunks, threadCount);
+    } catch (const std::bad_alloc&) {
+        m_chunks.clear();
+        AfxThrowMemoryException();
+    } catch (...) {
+        m_chunks.clear();
+        throw;
+    }
+}
+
+void CChunkedShapeTextParser::JoinInto(CShapeArray& shapes) {
+    CShapeArray result;
+    if (m_chunks.empty()) {
+        result.Swap(m_single);
     } else {
         try {
-            std::vector<ParsedChunk> chunks = CutIntoChunks(text, length, chunkCount);
-            ParseOnThreads(m_parser, chunks, threadCount);
-            JoinChunks(chunks, result);
+            JoinChunks(m_chunks, result);
         } catch (const std::bad_alloc&) {
+            m_chunks.clear();
             AfxThrowMemoryException();
+        } catch (...) {
+            m_chunks.clear();
+            throw;
         }
+        m_chunks.clear();
     }
     shapes.Swap(result);
 }
 
-void CChunkedShapeTextParser::Parse(char* text, size_t length, CShapeArray& shapes) const {
+void CChunkedShapeTextParser::Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount,
+                                    int threadCount) {
+    ParseChunks(text, length, chunkCount, threadCount);
+    JoinInto(shapes);
+}
+
+void CChunkedShapeTextParser::Parse(char* text, size_t length, CShapeArray& shapes) {
     int chunks = ChunkCountFor(length);
     Parse(text, length, shapes, chunks, chunks);
 }

@@ -14,18 +14,25 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "import/CShapeTextParser.h"
 #include "model/CShapeArray.h"
+
+// One chunk's text and shapes, known only to the parser's source.
+struct ParsedShapeTextChunk;
 
 class CChunkedShapeTextParser {
 public:
     // parser reads each chunk; it must outlive this object.
     explicit CChunkedShapeTextParser(const CShapeTextParser& parser);
+    ~CChunkedShapeTextParser();
+    CChunkedShapeTextParser(const CChunkedShapeTextParser&) = delete;
+    CChunkedShapeTextParser& operator=(const CChunkedShapeTextParser&) = delete;
 
     // The chunks that pay for a text of length bytes on this machine: 1
-    // below a few megabytes, else one per processor, at most 8, each chunk
-    // at least a megabyte.
+    // below 4 MB, else one per processor, at most 8, each chunk at least
+    // 2 MB.
     static int ChunkCountFor(size_t length);
 
     // Parses text[0, length) in up to chunkCount chunks (1 gives the single
@@ -35,11 +42,20 @@ public:
     //
     // Raises CMemoryException when memory runs out, on the calling thread
     // once every other thread has ended; shapes is then unchanged.
-    void Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount, int threadCount) const;
+    void Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount, int threadCount);
 
     // Parse with ChunkCountFor(length) chunks, one thread each.
-    void Parse(char* text, size_t length, CShapeArray& shapes) const;
+    void Parse(char* text, size_t length, CShapeArray& shapes);
+
+    // Parse in two steps, so that the text can be freed before the chunks
+    // are joined (which may copy points): ParseChunks reads the text and
+    // keeps the chunks' shapes, JoinInto gives shapes the result. Either
+    // raises CMemoryException as Parse does.
+    void ParseChunks(char* text, size_t length, int chunkCount, int threadCount);
+    void JoinInto(CShapeArray& shapes);
 
 private:
     const CShapeTextParser& m_parser;
+    std::vector<ParsedShapeTextChunk> m_chunks;
+    CShapeArray m_single;   // the result of a parse in one chunk
 };

@@ -35,10 +35,12 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
     size_t length = 0;
     std::unique_ptr<char[]> text = ReadWholeFile(file, length);
 
-    // A large text is parsed in chunks on several threads.
-    CShapeArray parsed;
+    // A large text is parsed in chunks on several threads; the text is freed
+    // before the chunks are joined.
     CShapeTextParser parser(AnsiLeadByteTable());
-    CChunkedShapeTextParser(parser).Parse(text.get(), length, parsed);
+    CChunkedShapeTextParser chunked(parser);
+    int chunks = CChunkedShapeTextParser::ChunkCountFor(length);
+    chunked.ParseChunks(text.get(), length, chunks, chunks);
     text.reset();
-    shapes.Swap(parsed);
+    chunked.JoinInto(shapes);
 }

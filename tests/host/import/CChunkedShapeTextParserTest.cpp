@@ -132,8 +132,8 @@ TEST(ChunkedShapeTextParse, ChunkCountFollowsTheTextsSize) {
     unsigned processors = std::thread::hardware_concurrency();
     int expected = processors > 8 ? 8 : processors < 1 ? 1 : static_cast<int>(processors);
     EXPECT_EQ(CChunkedShapeTextParser::ChunkCountFor(size_t(1) << 30), expected);
-    // At least a megabyte a chunk.
-    EXPECT_LE(CChunkedShapeTextParser::ChunkCountFor(5 << 20), 5);
+    // At least 2 MB a chunk.
+    EXPECT_LE(CChunkedShapeTextParser::ChunkCountFor(5 << 20), 2);
 }
 
 // A file large enough for the import to cut it, of sections of every size
