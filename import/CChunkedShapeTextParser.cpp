@@ -12,19 +12,6 @@
 #include "framework/core/CMemoryException.h"
 #include "import/ShapeTextChunkPlan.h"
 
-namespace {
-
-// Under Wine a thread takes most of a millisecond to start, as long as the
-// parse of a few hundred kilobytes: below 4 MB the single parse is as fast,
-// and a chunk of less than 2 MB does not pay for its thread.
-const size_t kMinParallelBytes = 4 << 20;
-const size_t kMinChunkBytes = 2 << 20;
-const int kMaxChunks = 8;
-
-using CPointArray = CArray<CPoint3D, CPoint3D&>;
-
-}  // namespace
-
 struct ParsedShapeTextChunk {
     char* text = nullptr;
     size_t length = 0;       // up to the NUL that ends the chunk
@@ -36,20 +23,15 @@ struct ParsedShapeTextChunk {
 
 namespace {
 
-using ParsedChunk = ParsedShapeTextChunk;
+// Under Wine a thread takes most of a millisecond to start, as long as the
+// parse of a few hundred kilobytes: below 4 MB the single parse is as fast,
+// and a chunk of less than 2 MB does not pay for its thread.
+const size_t kMinParallelBytes = 4 << 20;
+const size_t kMinChunkBytes = 2 << 20;
+const int kMaxChunks = 8;
 
-// The offset of the first header line in text[0, length), or length.
-size_t FirstHeader(const char* text, size_t length) {
-    if (length > 0 && text[0] == '[') return 0;
-    for (size_t i = 1; i < length;) {
-        const void* found = std::memchr(text + i, '[', length - i);
-        if (!found) break;
-        size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - text);
-        if (text[bracket - 1] == '\n') return bracket;
-        i = bracket + 1;
-    }
-    return length;
-}
+using CPointArray = CArray<CPoint3D, CPoint3D&>;
+using ParsedChunk = ParsedShapeTextChunk;
 
 void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
     char* text = chunk.text;
@@ -58,7 +40,7 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
         length = static_cast<size_t>(static_cast<const char*>(nul) - text);
         chunk.endsText = true;
     }
-    size_t header = FirstHeader(text, length);
+    size_t header = FirstHeaderLine(text, 0, length);
     if (header > 0) {
         // The leading points end at the LF before the header, or with the chunk.
         size_t leadingLength = header < length ? header - 1 : length;

@@ -5,19 +5,6 @@
 
 namespace {
 
-// The start of the first header line whose LF lies in text[from, to - 1),
-// or 0 when there is none (a chunk after the first never starts at 0).
-size_t FindHeaderStart(const char* text, size_t from, size_t to) {
-    for (size_t i = from + 1; i < to;) {
-        const void* found = std::memchr(text + i, '[', to - i);
-        if (!found) return 0;
-        size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - text);
-        if (text[bracket - 1] == '\n') return bracket;
-        i = bracket + 1;
-    }
-    return 0;
-}
-
 // The byte after the first LF in text[from, to), or 0 when there is none.
 size_t AfterLineEnd(const char* text, size_t from, size_t to) {
     const void* found = from < to ? std::memchr(text + from, '\n', to - from) : nullptr;
@@ -25,6 +12,17 @@ size_t AfterLineEnd(const char* text, size_t from, size_t to) {
 }
 
 }  // namespace
+
+size_t FirstHeaderLine(const char* text, size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+        const void* found = std::memchr(text + i, '[', to - i);
+        if (!found) break;
+        size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - text);
+        if (bracket == 0 || text[bracket - 1] == '\n') return bracket;
+        i = bracket + 1;
+    }
+    return to;
+}
 
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount) {
     std::vector<size_t> starts{0};
@@ -38,8 +36,9 @@ std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chu
         // chunk's own start.
         size_t from = static_cast<size_t>(even) > starts.back() ? static_cast<size_t>(even) : starts.back();
         size_t reach = length - from < headerReach ? length : from + headerReach;
-        size_t start = FindHeaderStart(text, from, reach);
-        if (start == 0) start = AfterLineEnd(text, from, length);
+        // A header line whose LF is at from or after it.
+        size_t start = FirstHeaderLine(text, from + 1, reach);
+        if (start == reach) start = AfterLineEnd(text, from, length);
         if (start == 0) break;
         starts.push_back(start);
     }

@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <vector>
 
+// The offset of the first header line that starts in text[from, to): a "["
+// at the text's start or just after an LF; to when there is none.
+size_t FirstHeaderLine(const char* text, size_t from, size_t to);
+
 // The first byte of each chunk of text[0, length), at most chunkCount of
 // them (fewer when the text has too few LFs), in ascending order; the first
 // is 0. Chunk i ends at the LF just before the start of chunk i + 1 (it may
