@@ -305,25 +305,27 @@ KORVEX_SSE2 inline const char* ReadMaskedPoint(const char* p, const char* begin,
 #endif
 
 #if KORVEX_SSE2_PATH
-// The common point lines of a 64-byte block at once: the block's line
+// The common point lines a block at a time (64 bytes, or 32 in a 32-bit
+// build, whose masks then fit its registers): the block's line
 // feeds, commas, minus signs and other bytes are found first, then each line
 // in it is checked and converted on its own, so that nothing in one line
 // waits for the line before. A line qualifies when it has two commas, fields
-// of digits (at most 8 for x and y, 16 for z) each after at most one minus
+// of digits (at most 7 for x and y, 14 for z) each after at most one minus
 // sign, and at most one other byte (such as the CR, but not NUL) after z.
-const ptrdiff_t kBlock = 64;
+typedef uintptr_t BlockMask;   // one bit per byte of a block
+const ptrdiff_t kBlock = 8 * sizeof(BlockMask);
 
 // Where a block's line feeds, commas, minus signs and the bytes that are
 // none of these nor digits stand, one bit per byte.
 struct BlockMasks {
-    uint64_t lineFeeds;
-    uint64_t commas;
-    uint64_t minusSigns;
-    uint64_t others;
+    BlockMask lineFeeds;
+    BlockMask commas;
+    BlockMask minusSigns;
+    BlockMask others;
 };
 
-KORVEX_SSE2 inline uint64_t Mask16(__m128i found, unsigned shift) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(found))) << shift;
+KORVEX_SSE2 inline BlockMask Mask16(__m128i found, unsigned shift) {
+    return static_cast<BlockMask>(static_cast<uint32_t>(_mm_movemask_epi8(found))) << shift;
 }
 
 KORVEX_SSE2 inline void Classify16(const char* p, unsigned shift, BlockMasks& m) {
@@ -384,12 +386,11 @@ KORVEX_SSE2 inline __m128i FieldValues(__m128i xy, __m128i z) {
     return _mm_madd_epi16(groups, _mm_set1_epi32((1 << 16) | 10000));
 }
 
-inline ptrdiff_t LowestBit64(uint64_t mask) {
+inline ptrdiff_t LowestBlockBit(BlockMask mask) {
 #if UINTPTR_MAX > 0xFFFFFFFFu
     return __builtin_ctzll(mask);
 #else
-    uint32_t low = static_cast<uint32_t>(mask);
-    return low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(mask >> 32));
+    return __builtin_ctz(mask);
 #endif
 }
 
@@ -397,27 +398,34 @@ inline int32_t WithSign(uint32_t magnitude, unsigned negative) {
     return static_cast<int32_t>((magnitude ^ (0u - negative)) + negative);
 }
 
-// One line of a block: block[start, lineFeed), its commas, and whether an
-// other byte stands before the LF.
-struct BlockLine {
-    ptrdiff_t start;
-    ptrdiff_t lineFeed;
-    uint64_t commas;
-    bool trailer;
+// What the byte before a line's LF means for z: 0 for a digit, comma or
+// minus sign (part of the fields), 1 for any other byte (text after z's
+// digits), 2 for the NUL that ends the text.
+struct LastByteKinds {
+    uint8_t kind[256];
+    LastByteKinds() {
+        for (int c = 0; c < 256; ++c) kind[c] = 1;
+        for (const char* c = "0123456789,-"; *c; ++c) kind[static_cast<unsigned char>(*c)] = 0;
+        kind[0] = 2;
+    }
 };
+const LastByteKinds kLastByteKinds;
 
-// Reads a line without stray bytes into point; false when it does not
-// qualify.
-KORVEX_SSE2 inline bool ReadBlockLine(const char* block, const BlockLine& line, CPoint3D* point) {
-    uint64_t second = line.commas & (line.commas - 1);
+// Reads the line block[start, lineFeed), which has no stray bytes and the
+// given commas, into point; false when it does not qualify.
+KORVEX_SSE2 inline bool ReadBlockLine(const char* block, ptrdiff_t start, ptrdiff_t lineFeed, BlockMask commas,
+                                      CPoint3D* point) {
+    BlockMask second = commas & (commas - 1);
     if (second == 0 || (second & (second - 1)) != 0) return false;
-    if (line.trailer && block[line.lineFeed - 1] == '\0') return false;
-    ptrdiff_t b = LowestBit64(line.commas), c = LowestBit64(second);
-    unsigned xNegative = block[line.start] == '-', yNegative = block[b + 1] == '-', zNegative = block[c + 1] == '-';
-    ptrdiff_t xCount = b - line.start - xNegative, yCount = c - b - 1 - yNegative;
-    ptrdiff_t zEnd = line.lineFeed - line.trailer;
+    unsigned trailer = kLastByteKinds.kind[static_cast<unsigned char>(block[lineFeed - 1])];
+    if (trailer > 1) return false;
+    ptrdiff_t b = LowestBlockBit(commas), c = LowestBlockBit(second);
+    unsigned xNegative = block[start] == '-', yNegative = block[b + 1] == '-', zNegative = block[c + 1] == '-';
+    ptrdiff_t xCount = b - start - xNegative, yCount = c - b - 1 - yNegative;
+    ptrdiff_t zEnd = lineFeed - trailer;
     ptrdiff_t zCount = zEnd - c - 1 - zNegative;   // -1 for a lone other byte after the last comma
-    if (xCount > 8 || yCount > 8 || zCount > 16) return false;
+    // At most 7 digits for x and y and 14 for z, checked at once.
+    if (((static_cast<size_t>(xCount | yCount) | (static_cast<size_t>(zCount + 1) >> 1)) >> 3) != 0) return false;
     __m128i xy = _mm_unpacklo_epi64(LastDigits(block + b, xCount), LastDigits(block + c, yCount));
     __m128i z = LastSixteenDigits(block + zEnd, zCount);
     __m128i values = FieldValues(xy, z);
@@ -430,33 +438,35 @@ KORVEX_SSE2 inline bool ReadBlockLine(const char* block, const BlockLine& line, 
     return true;
 }
 
-// Reads the qualifying lines of the block at p into the slots from next on,
-// up to the first line that does not qualify or does not end in the block,
-// or up to limit; returns where reading stopped. The lines are taken off
-// the block's masks in order, each line's bits being the lowest left.
-KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next, CPoint3D* limit) {
+// At most this many lines end in a block: ",,\n" is the shortest that
+// qualifies.
+const int kMostLinesInBlock = kBlock / 3 + 1;
+
+// Reads the qualifying lines of the block at p into the slots from next on
+// (room for kMostLinesInBlock), up to the first line that does not qualify
+// or does not end in the block; returns where reading stopped. Stray bytes
+// are minus signs that start no field and other bytes that do not stand
+// before an LF; the lines up to the first of them are taken off the
+// block's masks in order, each line's bits being the lowest left.
+KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next) {
     BlockMasks m = ClassifyBlock(p);
-    uint64_t fieldStarts = ((m.commas | m.lineFeeds) << 1) | 1;
-    uint64_t beforeLineFeeds = m.lineFeeds >> 1;
-    uint64_t stray = (m.minusSigns & ~fieldStarts) | (m.others & ~beforeLineFeeds);
-    uint64_t lineFeeds = m.lineFeeds, commas = m.commas, trailers = m.others & beforeLineFeeds;
-    BlockLine line = {0, 0, 0, false};
+    BlockMask fieldStarts = ((m.commas | m.lineFeeds) << 1) | 1;
+    BlockMask stray = (m.minusSigns & ~fieldStarts) | (m.others & ~(m.lineFeeds >> 1));
+    BlockMask lineFeeds = m.lineFeeds & ((stray & (0 - stray)) - 1);
+    BlockMask commas = m.commas;
+    ptrdiff_t start = 0;
     CPoint3D* point = next;
-    while (lineFeeds != 0 && point != limit) {
-        uint64_t upToLine = (lineFeeds & (0 - lineFeeds)) - 1;   // this line and the read ones
-        if ((stray & upToLine) != 0) break;
-        line.lineFeed = LowestBit64(lineFeeds);
-        line.commas = commas & upToLine;
-        line.trailer = (trailers & upToLine) != 0;
-        if (!ReadBlockLine(p, line, point)) break;
+    while (lineFeeds != 0) {
+        ptrdiff_t lineFeed = LowestBlockBit(lineFeeds);
+        BlockMask lineCommas = commas & (lineFeeds ^ (lineFeeds - 1));
+        if (!ReadBlockLine(p, start, lineFeed, lineCommas, point)) break;
         ++point;
-        line.start = line.lineFeed + 1;
+        start = lineFeed + 1;
         lineFeeds &= lineFeeds - 1;
-        commas ^= line.commas;
-        trailers &= ~upToLine;
+        commas ^= lineCommas;
     }
     next = point;
-    return p + line.start;
+    return p + start;
 }
 
 // Reads blocks from p on while their lines qualify; returns the first line
@@ -467,8 +477,8 @@ KORVEX_SSE2 inline const char* ReadPlainBlocks(const char* p, const char* begin,
     while (end - p >= kBlock) {
         CPoint3D* limit;
         CPoint3D* next = builder.FreeSlots(limit);
-        if (next == limit) break;
-        const char* after = ReadBlock(p, next, limit);
+        if (limit - next < kMostLinesInBlock) break;   // the lines one by one fill the rest
+        const char* after = ReadBlock(p, next);
         builder.PointsConstructed(next);
         if (after == p) break;
         p = after;
