@@ -472,7 +472,7 @@ KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next) {
 // Reads blocks from p on while their lines qualify; returns the first line
 // left to read. Needs 16 bytes of text before p (for the digits' loads).
 KORVEX_SSE2 inline const char* ReadPlainBlocks(const char* p, const char* begin, const char* end,
-                                          CShapeBuilder& builder) {
+                                               CShapeBuilder& builder) {
     if (p - begin < 16) return p;
     while (end - p >= kBlock) {
         CPoint3D* limit;
@@ -582,12 +582,16 @@ struct Sse2Points {
 
 // The parse, with FastPoints for the lines that look like points when
 // fastPointLines; other lines are read in full generality.
+// After blocks that read no line, this many lines are read one by one
+// before blocks are tried again (lines of another form stay cheap).
+const int kLinesBetweenBlockTries = 8;
+
 template <class FastPoints>
 inline __attribute__((always_inline)) void ParseLines(const char* text, const char* end, const uint8_t* leadBytes,
                                                       bool fastPointLines, CShapeBuilder& builder) {
     const char* p = text;
+    int linesBeforeBlocks = 0;
     for (;;) {
-        if (fastPointLines) p = FastPoints::ReadBlocks(p, text, end, builder);
         char c = *p;
         if (c == '\n') {
             ++p;
@@ -595,6 +599,14 @@ inline __attribute__((always_inline)) void ParseLines(const char* text, const ch
         }
         if (c == '\0') break;
         if (c != '[' && fastPointLines) {
+            if (--linesBeforeBlocks < 0) {
+                const char* after = FastPoints::ReadBlocks(p, text, end, builder);
+                if (after != p) {
+                    p = after;
+                    continue;
+                }
+                linesBeforeBlocks = kLinesBetweenBlockTries;
+            }
             int32_t xyz[3];
             if (const char* next = FastPoints::Read(p, text, end, xyz)) {
                 builder.AddPoint(xyz[0], xyz[1], xyz[2], p);
