@@ -412,7 +412,9 @@ struct LastByteKinds {
 const LastByteKinds kLastByteKinds;
 
 // Reads the line block[start, lineFeed), which has no stray bytes and the
-// given commas, into point; false when it does not qualify.
+// given commas, into point; false when it does not qualify. kSigns false:
+// the block has no minus sign.
+template <bool kSigns>
 KORVEX_SSE2 inline bool ReadBlockLine(const char* block, ptrdiff_t start, ptrdiff_t lineFeed, BlockMask commas,
                                       CPoint3D* point) {
     BlockMask second = commas & (commas - 1);
@@ -420,7 +422,8 @@ KORVEX_SSE2 inline bool ReadBlockLine(const char* block, ptrdiff_t start, ptrdif
     unsigned trailer = kLastByteKinds.kind[static_cast<unsigned char>(block[lineFeed - 1])];
     if (trailer > 1) return false;
     ptrdiff_t b = LowestBlockBit(commas), c = LowestBlockBit(second);
-    unsigned xNegative = block[start] == '-', yNegative = block[b + 1] == '-', zNegative = block[c + 1] == '-';
+    unsigned xNegative = kSigns && block[start] == '-', yNegative = kSigns && block[b + 1] == '-',
+             zNegative = kSigns && block[c + 1] == '-';
     ptrdiff_t xCount = b - start - xNegative, yCount = c - b - 1 - yNegative;
     ptrdiff_t zEnd = lineFeed - trailer;
     ptrdiff_t zCount = zEnd - c - 1 - zNegative;   // -1 for a lone other byte after the last comma
@@ -442,31 +445,38 @@ KORVEX_SSE2 inline bool ReadBlockLine(const char* block, ptrdiff_t start, ptrdif
 // qualifies.
 const int kMostLinesInBlock = kBlock / 3 + 1;
 
-// Reads the qualifying lines of the block at p into the slots from next on
-// (room for kMostLinesInBlock), up to the first line that does not qualify
-// or does not end in the block; returns where reading stopped. Stray bytes
-// are minus signs that start no field and other bytes that do not stand
-// before an LF; the lines up to the first of them are taken off the
-// block's masks in order, each line's bits being the lowest left.
-KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next) {
-    BlockMasks m = ClassifyBlock(p);
-    BlockMask fieldStarts = ((m.commas | m.lineFeeds) << 1) | 1;
-    BlockMask stray = (m.minusSigns & ~fieldStarts) | (m.others & ~(m.lineFeeds >> 1));
-    BlockMask lineFeeds = m.lineFeeds & ((stray & (0 - stray)) - 1);
-    BlockMask commas = m.commas;
+// The lines of a block up to its first stray byte, lineFeeds marking
+// their ends: they are taken off the masks in order, each line's bits
+// being the lowest left. Returns the start of the first line not read.
+template <bool kSigns>
+KORVEX_SSE2 inline ptrdiff_t ReadBlockLines(const char* p, BlockMask lineFeeds, BlockMask commas, CPoint3D*& next) {
     ptrdiff_t start = 0;
     CPoint3D* point = next;
     while (lineFeeds != 0) {
         ptrdiff_t lineFeed = LowestBlockBit(lineFeeds);
         BlockMask lineCommas = commas & (lineFeeds ^ (lineFeeds - 1));
-        if (!ReadBlockLine(p, start, lineFeed, lineCommas, point)) break;
+        if (!ReadBlockLine<kSigns>(p, start, lineFeed, lineCommas, point)) break;
         ++point;
         start = lineFeed + 1;
         lineFeeds &= lineFeeds - 1;
         commas ^= lineCommas;
     }
     next = point;
-    return p + start;
+    return start;
+}
+
+// Reads the qualifying lines of the block at p into the slots from next on
+// (room for kMostLinesInBlock), up to the first line that does not qualify
+// or does not end in the block; returns where reading stopped. Stray bytes
+// are minus signs that start no field and other bytes that do not stand
+// before an LF. A block without minus signs skips their handling.
+KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next) {
+    BlockMasks m = ClassifyBlock(p);
+    BlockMask fieldStarts = ((m.commas | m.lineFeeds) << 1) | 1;
+    BlockMask stray = (m.minusSigns & ~fieldStarts) | (m.others & ~(m.lineFeeds >> 1));
+    BlockMask lineFeeds = m.lineFeeds & ((stray & (0 - stray)) - 1);
+    if (m.minusSigns == 0) return p + ReadBlockLines<false>(p, lineFeeds, m.commas, next);
+    return p + ReadBlockLines<true>(p, lineFeeds, m.commas, next);
 }
 
 // Reads blocks from p on while their lines qualify; returns the first line
