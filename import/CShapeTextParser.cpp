@@ -343,9 +343,16 @@ KORVEX_SSE2 inline void Classify16(const char* p, unsigned shift, BlockMasks& m)
     m.others |= Mask16(known, shift);
 }
 
+// Written out for each 16 bytes: the shifts stay constants also where the
+// compiler would not unroll a loop.
 KORVEX_SSE2 inline BlockMasks ClassifyBlock(const char* p) {
     BlockMasks m = {0, 0, 0, 0};
-    for (unsigned i = 0; i < kBlock / 16; ++i) Classify16(p + 16 * i, 16 * i, m);
+    Classify16(p, 0, m);
+    Classify16(p + 16, 16, m);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    Classify16(p + 32, 32, m);
+    Classify16(p + 48, 48, m);
+#endif
     m.others = ~m.others;
     return m;
 }
