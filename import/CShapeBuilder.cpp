@@ -26,12 +26,13 @@ void CShapeBuilder::StartShape(const char* name, int length) {
 
 void CShapeBuilder::Finish() { CloseShape(); }
 
+// Cleared first: growing the array moves the shapes, the one just closed too.
 void CShapeBuilder::OpenShape() {
+    m_pNext = m_pLimit = nullptr;
     int index = m_shapes.GetSize();
     if (index == INT_MAX) AfxThrowMemoryException();
     m_shapes.SetSize(index + 1);
     m_pShape = &m_shapes.ElementAt(index);
-    m_pNext = m_pLimit = nullptr;
 }
 
 // The open shape takes over the points constructed in its storage.
