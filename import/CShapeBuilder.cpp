@@ -26,22 +26,30 @@ void CShapeBuilder::StartShape(const char* name, int length) {
 
 void CShapeBuilder::Finish() { CloseShape(); }
 
+// Cleared first: growing the array moves the shapes, the one just closed too.
 void CShapeBuilder::OpenShape() {
+    m_pNext = m_pLimit = nullptr;
     int index = m_shapes.GetSize();
     if (index == INT_MAX) AfxThrowMemoryException();
     m_shapes.SetSize(index + 1);
     m_pShape = &m_shapes.ElementAt(index);
-    m_nCapacity = 0;
+}
+
+// The open shape takes over the points constructed in its storage.
+void CShapeBuilder::AdoptPoints() {
+    if (m_pNext) m_pShape->AdoptConstructed(static_cast<int>(m_pNext - m_pShape->GetData()));
 }
 
 // Storage left far larger than the points (a short section after a long
 // one) is given back.
 void CShapeBuilder::CloseShape() {
+    AdoptPoints();
     int count = m_pShape->GetSize();
-    if (m_nCapacity - count > count / 2) {
+    int capacity = static_cast<int>(m_pLimit - m_pNext) + count;
+    if (capacity - count > count / 2) {
         try {
             m_pShape->FreeExtra();
-            m_nCapacity = count;
+            m_pNext = m_pLimit = m_pShape->GetData() + count;
         } catch (const CMemoryException&) {
             // Keeping the larger storage is harmless.
         }
@@ -61,7 +69,9 @@ long long CShapeBuilder::LikelyPointsFrom(const char* line) const {
 }
 
 void CShapeBuilder::Grow(const char* line) {
-    long long capacity = m_nCapacity;
+    AdoptPoints();
+    int count = m_pShape->GetSize();
+    long long capacity = static_cast<long long>(m_pLimit - m_pNext) + count;
     if (capacity == INT_MAX) AfxThrowMemoryException();
     long long likely = LikelyPointsFrom(line);
     long long grown;
@@ -76,5 +86,6 @@ void CShapeBuilder::Grow(const char* line) {
     }
     int size = static_cast<int>(std::min<long long>(grown, INT_MAX));
     m_pShape->Reserve(size);
-    m_nCapacity = size;
+    m_pNext = m_pShape->GetData() + count;
+    m_pLimit = m_pShape->GetData() + size;
 }

@@ -17,8 +17,9 @@
 // On a double-byte code page the comma search walks characters, so the
 // second byte of a double-byte character is never taken for a comma.
 //
-// Where the processor has SSE2, the usual point lines are read 32 bytes at a
-// time; the result is the same either way.
+// Where the processor has SSE2, runs of the usual point lines are read a
+// block of 64 bytes (32 in a 32-bit build) at a time, other point lines 32
+// bytes at a time; the result is the same either way.
 #pragma once
 
 #include <cstddef>

@@ -87,6 +87,14 @@ public:
         std::swap(m_nGrowBy, other.m_nGrowBy);
     }
 
+    // Takes over the elements that the caller constructed in place (as
+    // exactly TYPE) in the reserved slots [GetSize(), nNewSize) of GetData(),
+    // after a Reserve of at least nNewSize.
+    void AdoptConstructed(int nNewSize) {
+        ASSERT(nNewSize >= m_nSize && nNewSize <= m_nMaxSize);
+        m_nSize = nNewSize;
+    }
+
 protected:
     TYPE* m_pData = nullptr;
     int m_nSize = 0;

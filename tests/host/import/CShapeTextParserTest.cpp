@@ -336,6 +336,78 @@ TEST(ShapeTextReferenceComparison, LargeSectionsAgree) {
     for (ParsePath path : kParsePaths) EXPECT_EQ(ParseText(text, nullptr, path), ReferenceParse(text, nullptr));
 }
 
+// Plain point lines of random lengths, as a recorded file has them: the
+// lines around a case fall at every place of the blocks that the fast
+// reading takes at once.
+std::string RandomPlainLines(std::mt19937& random, int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        std::string z = std::to_string(random() % 2 ? random() : random() % 1000);
+        lines += std::to_string(random() % 900) + "," + (random() % 4 ? "" : "-") + std::to_string(random() % 600) +
+                 "," + z + (random() % 3 ? "\r\n" : "\n");
+    }
+    return lines;
+}
+
+// Each line amid such lines, at many places in the blocks, and as the last
+// line of the text (with and without its line end): the point it gives, and
+// the whole text as the reference reads it.
+TEST(ShapeTextPoints, LinesAtEveryPlaceOfABlock) {
+    struct Row {
+        const char* title;
+        std::string line;
+        P expected;
+    };
+    const std::string longX = std::string(70, '0') + "12";
+    const Row rows[] = {
+        {"plain", "1,2,3\r\n", {1, 2, 3}},
+        {"the shortest", ",,\n", {0, 0, 0}},
+        {"minus signs alone", "-,-,-\n", {0, 0, 0}},
+        {"minus signs", "-12,-0,-4294967297\r\n", {-12, 0, -1}},
+        {"7 digits each", "1234567,-7654321,5\r\n", {1234567, -7654321, 5}},
+        {"8-digit x", "12345678,1,2\r\n", {12345678, 1, 2}},
+        {"8-digit y", "1,-87654321,2\n", {1, -87654321, 2}},
+        {"14-digit z", "7,8,12345678901234\n", {7, 8, 1942892530}},
+        {"15-digit z", "7,8,-123456789012345\r\n", {7, 8, 2045911175}},
+        {"20-digit z", "7,8,12345678901234567890\r\n", {7, 8, -350287150}},
+        {"empty z before CR", "1,2,\r\n", {1, 2, 0}},
+        {"minus sign alone before CR", "1,2,-\r\n", {1, 2, 0}},
+        {"empty x and y", ",,5\r\n", {0, 0, 5}},
+        {"text after z", "1,2,3x\n", {1, 2, 3}},
+        {"two CRs", "1,2,3\r\r\n", {1, 2, 3}},
+        {"minus sign after z", "1,2,3-\n", {1, 2, 3}},
+        {"minus sign inside x", "1-2,3,4\n", {1, 3, 4}},
+        {"blank before y", "1, 2,3\r\n", {1, 2, 3}},
+        {"plus sign before z", "1,2,+3\r\n", {1, 2, 3}},
+        {"one comma", "1,2\n", {1, 0, 2}},
+        {"three commas", "1,2,3,4\n", {1, 2, 4}},
+        {"longer than a block", longX + ",3,4\r\n", {12, 3, 4}},
+        {"blanks longer than a block", "5," + std::string(70, ' ') + "6,7\n", {5, 6, 7}},
+        {"NUL before the LF", Bytes("1,2,3\0\n"), {1, 2, 3}},
+    };
+    std::mt19937 random(64);
+    for (const Row& r : rows) {
+        for (int place = 0; place < 96; ++place) {
+            std::string before = "[s]\r\n" + RandomPlainLines(random, place % 12);
+            std::string after = RandomPlainLines(random, 1 + static_cast<int>(random() % 8));
+            bool last = place % 3 == 0;
+            bool withoutLineEnd = last && place % 2 == 0;
+            std::string line = r.line;
+            if (withoutLineEnd) line.erase(line.find_last_not_of("\r\n") + 1);
+            std::string text = before + line + (last ? "" : after);
+            SCOPED_TRACE(std::string(r.title) + ", text \"" + Escaped(text) + "\"");
+            Shapes expected = ReferenceParse(text, nullptr);
+            ASSERT_EQ(expected.size(), 1u);
+            size_t index = ReferenceParse(before, nullptr)[0].points.size();
+            if (text.find('\0') == std::string::npos) {
+                ASSERT_GT(expected[0].points.size(), index);
+                EXPECT_EQ(expected[0].points[index], r.expected);
+            }
+            for (ParsePath path : kParsePaths) ASSERT_EQ(ParseText(text, nullptr, path), expected) << PathName(path);
+        }
+    }
+}
+
 TEST(ShapeTextParser, ReplacesWhatTheArrayHeld) {
     CShapeArray shapes;
     shapes.SetSize(3);
