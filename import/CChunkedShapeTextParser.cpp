@@ -33,6 +33,15 @@ const int kMaxChunks = 8;
 using CPointArray = CArray<CPoint3D, CPoint3D&>;
 using ParsedChunk = ParsedShapeTextChunk;
 
+// The lines of the section whose header starts at text[header]: enough
+// room for its points (one too many at most), where a chunk's parse has no
+// previous section to judge by.
+int LinesOfSection(const char* text, size_t header, size_t length) {
+    size_t next = FirstHeaderLine(text, header + 1, length);
+    size_t lines = static_cast<size_t>(std::count(text + header, text + next, '\n'));
+    return static_cast<int>(std::min<size_t>(lines, INT_MAX));
+}
+
 void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
     char* text = chunk.text;
     size_t length = chunk.length;
@@ -49,7 +58,8 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
         parser.Parse(text, leadingLength, leading);
         chunk.leading.Swap(leading.ElementAt(0));
     }
-    if (header < length) parser.Parse(text + header, length - header, chunk.sections);
+    if (header < length)
+        parser.Parse(text + header, length - header, chunk.sections, LinesOfSection(text, header, length));
 }
 
 // Takes chunks in turn until none is left; after a failure the rest are

@@ -9,8 +9,8 @@ namespace {
 const int kFirstCapacity = 64;
 }
 
-CShapeBuilder::CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd)
-    : m_shapes(shapes), m_pText(text), m_pTextEnd(textEnd) {
+CShapeBuilder::CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd, int firstShapePoints)
+    : m_shapes(shapes), m_nPreviousCount(firstShapePoints), m_pText(text), m_pTextEnd(textEnd) {
     m_shapes.RemoveAll();
     OpenShape();
 }

@@ -16,8 +16,10 @@
 class CShapeBuilder {
 public:
     // Empties shapes and opens its first shape (unnamed, visible). The text
-    // [text, textEnd) is what the points are read from.
-    CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd);
+    // [text, textEnd) is what the points are read from; firstShapePoints
+    // (0: unknown) sizes the first shape's storage as a previous section's
+    // count would.
+    CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd, int firstShapePoints = 0);
     ~CShapeBuilder() { AdoptPoints(); }
     CShapeBuilder(const CShapeBuilder&) = delete;
     CShapeBuilder& operator=(const CShapeBuilder&) = delete;

@@ -657,10 +657,10 @@ CShapeTextParser::CShapeTextParser(const uint8_t* leadByteTable, bool bUseSse2)
       m_bFastPointLines(AcceptsPlainPoints(m_leadByteTable)),
       m_bUseSse2(bUseSse2 && KORVEX_SSE2_PATH) {}
 
-void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes) const {
+void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints) const {
     ASSERT(text[length] == '\0');
     const char* const end = text + length + 1;
-    CShapeBuilder builder(shapes, text, end);
+    CShapeBuilder builder(shapes, text, end, firstShapePoints);
 #if KORVEX_SSE2_PATH
     if (m_bUseSse2)
         ParseSse2(text, end, m_leadByteTable, m_bFastPointLines, builder);

@@ -40,8 +40,9 @@ public:
     // Parses text[0, length) into shapes, replacing what shapes held.
     // text[length] must be NUL: the parser relies on it to end the text.
     // Raises CMemoryException when memory runs out; shapes then holds what
-    // was parsed so far.
-    void Parse(const char* text, size_t length, CShapeArray& shapes) const;
+    // was parsed so far. firstShapePoints, when known, is about how many
+    // points the first shape will hold: its storage is sized to it at once.
+    void Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints = 0) const;
 
 private:
     const uint8_t* m_leadByteTable;
