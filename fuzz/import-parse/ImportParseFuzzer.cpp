@@ -1,14 +1,12 @@
 // The shape text parser alone, for the faults that the sanitizers see: every
 // input is parsed once, as the program parses a file (a buffer of its length
 // plus a NUL), with SSE2 and a double-byte code page, so that the comma
-// search walks characters; then again in 2 to 8 chunks on one thread, which
-// cuts the buffer. The differential target (fuzz/import) checks what the
-// parses give.
+// search walks characters. The differential target (fuzz/import) checks what
+// the parse gives, and the parse in chunks beside it.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "import/CChunkedShapeTextParser.h"
 #include "import/CShapeTextParser.h"
 
 namespace {
@@ -33,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CShapeTextParser parser(kLeadBytes.table, true);
     CShapeArray shapes;
     parser.Parse(text.get(), size, shapes);
-    CChunkedShapeTextParser(parser).Parse(text.get(), size, shapes, 2 + static_cast<int>(size % 7), 1);
     return 0;
 }
