@@ -6,18 +6,8 @@
 
 #include "framework/core/CMemoryException.h"
 #include "framework/core/ProcessorFeatures.h"
+#include "framework/core/Sse2Target.h"
 #include "import/CShapeBuilder.h"
-
-// The SSE2 reading of point lines is compiled for every x86 processor, in
-// functions of their own target, and chosen at run time: the rest of the
-// parser runs on a processor without SSE2.
-#if defined(__i386__) || defined(__x86_64__)
-#define KORVEX_SSE2_PATH 1
-#define KORVEX_SSE2 __attribute__((target("sse2")))
-#include <emmintrin.h>
-#else
-#define KORVEX_SSE2_PATH 0
-#endif
 
 namespace {
 

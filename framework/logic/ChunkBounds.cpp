@@ -3,16 +3,7 @@
 #include <cstring>
 
 #include "framework/core/ProcessorFeatures.h"
-
-// The SSE2 path is compiled for every x86 processor in a function of its
-// own target and chosen at run time, so the rest runs without SSE2.
-#if defined(__i386__) || defined(__x86_64__)
-#define KORVEX_SSE2_PATH 1
-#define KORVEX_SSE2 __attribute__((target("sse2")))
-#include <emmintrin.h>
-#else
-#define KORVEX_SSE2_PATH 0
-#endif
+#include "framework/core/Sse2Target.h"
 
 ChunkBounds::ChunkBounds(const int32_t* firstX, int points, size_t stride, Path path)
     : m_first(reinterpret_cast<const char*>(firstX)), m_points(points < 0 ? 0 : points),
