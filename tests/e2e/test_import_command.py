@@ -10,7 +10,8 @@ import re
 import korvex_e2e as e2e
 from test_import_support import (ASK_TO_SAVE, APP_NAME, BLACK, FILE_NAME_BOX, FILE_TYPE_BOX, OLD_SHAPES,
                                  READ_ONLY_BOX, UNTITLED, Drawing, Shape, gone, import_file, message_box,
-                                 open_import_dialog, read_kvx, repaint, start, type_file_name, write_dat, write_kvx)
+                                 open_import_dialog, read_kvx, repaint, start, start_with_old_document,
+                                 type_file_name, write_fixture)
 
 WS_DISABLED = 0x08000000
 
@@ -18,9 +19,7 @@ WS_DISABLED = 0x08000000
 def test_import_draws_and_marks_untitled_document_modified(s):
     app, main = start(s)
     drawing = Drawing(s, main)
-    shapes = drawing.fixture()
-    path = os.path.join(s.workdir, "figure.dat")
-    write_dat(path, shapes)
+    shapes, path = write_fixture(s, drawing)
 
     import_file(s, main, path)
     drawing.wait_shows(shapes, "the imported shapes in the view")
@@ -39,15 +38,8 @@ def test_import_draws_and_marks_untitled_document_modified(s):
 
 
 def test_import_replaces_opened_document_and_save_writes_it_back(s):
-    document = os.path.join(s.workdir, "plan.kvx")
-    write_kvx(document, OLD_SHAPES)
-    app, main = start(s, document)
-    title = main.text()
-    drawing = Drawing(s, main)
-    drawing.wait_shows(OLD_SHAPES, "the opened document's drawing")
-    shapes = drawing.fixture()
-    path = os.path.join(s.workdir, "figure.dat")
-    write_dat(path, shapes)
+    app, main, document, title, drawing = start_with_old_document(s)
+    shapes, path = write_fixture(s, drawing)
 
     import_file(s, main, path)
     drawing.wait_shows(shapes, "the imported shapes in place of the document's")
@@ -83,8 +75,7 @@ def test_open_dialog_as_the_command_shows_it(s):
 
     # A name typed without extension gets ".dat".
     drawing = Drawing(s, main)
-    shapes = drawing.fixture()
-    write_dat(os.path.join(s.workdir, "figure.dat"), shapes)
+    shapes, _ = write_fixture(s, drawing)
     type_file_name(s, dlg, os.path.join(s.workdir, "figure"))
     s.keys("Return")
     gone(dlg)
@@ -99,15 +90,8 @@ def test_open_dialog_as_the_command_shows_it(s):
 def test_cancel_changes_nothing(s):
     """Each way out of the dialog, with the name of a real file typed in: the document stays as it
     was opened, unmodified, and Save writes its own shapes."""
-    document = os.path.join(s.workdir, "plan.kvx")
-    write_kvx(document, OLD_SHAPES)
-    app, main = start(s, document)
-    title = main.text()
-    drawing = Drawing(s, main)
-    drawing.wait_shows(OLD_SHAPES, "the opened document's drawing")
-    decoy = drawing.fixture()
-    path = os.path.join(s.workdir, "figure.dat")
-    write_dat(path, decoy)
+    app, main, document, title, drawing = start_with_old_document(s)
+    decoy, path = write_fixture(s, drawing)
 
     def cancel_button(dlg):
         s.click_control(dlg.child(2))

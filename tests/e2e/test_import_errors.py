@@ -10,7 +10,7 @@ import os
 import korvex_e2e as e2e
 from test_import_support import (ASK_TO_SAVE, APP_NAME, FILE_NOT_FOUND, FILE_SHARING, NO_MEMORY, OLD_SHAPES,
                                  Drawing, gone, import_file, message_box, repaint, start, type_file_name, write_dat,
-                                 write_kvx)
+                                 write_fixture, write_kvx)
 
 HOLDER = os.environ.get("KORVEX_FILE_HOLDER") or os.path.join(
     os.environ.get("KORVEX_BUILD_DIR", "build"), "tests", "korvex_file_holder.exe")
@@ -63,9 +63,7 @@ def check_failed_import(s, main, drawing, shapes, failure):
 def test_failed_import_keeps_imported_shapes_and_modified_flag(s):
     app, main = start(s)
     drawing = Drawing(s, main)
-    shapes = drawing.fixture()
-    path = os.path.join(s.workdir, "figure.dat")
-    write_dat(path, shapes)
+    shapes, path = write_fixture(s, drawing)
     import_file(s, main, path)
     drawing.wait_shows(shapes, "the imported shapes")
 

@@ -56,6 +56,25 @@ def start(s, document=None):
     return app, s.find_window(title, prefix=document is not None)
 
 
+def start_with_old_document(s):
+    """korvex.exe with plan.kvx (OLD_SHAPES) on its command line, once that is drawn:
+    (app, main window, the document's path, its title, the Drawing)."""
+    document = os.path.join(s.workdir, "plan.kvx")
+    write_kvx(document, OLD_SHAPES)
+    app, main = start(s, document)
+    drawing = Drawing(s, main)
+    drawing.wait_shows(OLD_SHAPES, "the opened document's drawing")
+    return app, main, document, main.text(), drawing
+
+
+def write_fixture(s, drawing, name="figure.dat"):
+    """The drawing's fixture written as a .dat file in the work folder: (shapes, path)."""
+    shapes = drawing.fixture()
+    path = os.path.join(s.workdir, name)
+    write_dat(path, shapes)
+    return shapes, path
+
+
 def gone(window, what=None):
     """Waits until the window is destroyed (it may be gone already)."""
     e2e.wait_until(lambda: not window.exists(), what=what or "window %r to close" % window.title)
