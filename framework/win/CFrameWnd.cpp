@@ -127,6 +127,10 @@ void CFrameWnd::PostNcDestroy() {
 }
 
 void CFrameWnd::OnClose() {
+    // A disabled frame waits for its modal loop (a dialog, a message box,
+    // the printing dialog), which works on the document and the view: a
+    // close posted meanwhile, by another program, must not take them away.
+    if (!::IsWindowEnabled(m_hWnd)) return;
     // Print preview stands in for the view: closing ends the preview.
     if (m_bInPreview) {
         SendMessage(WM_COMMAND, AFX_IDS_PREVIEW_CLOSE, 0);

@@ -4,7 +4,8 @@ of millions of points shows it, captioned with the program's name, with the
 document, the printer and its port and the page, over a disabled main
 window; Cancel aborts the job, so that nothing reaches the queue, and gives
 the main window back; printed to the end, the dialog goes by itself and the
-page lands. "/p" shows it too."""
+page lands, and a close posted meanwhile by another program is refused. "/p"
+shows it too."""
 
 import os
 import time
@@ -58,13 +59,16 @@ def test_cancel_aborts_the_job_and_the_end_sends_it(s):
     assert [w.title for w in s.windows() if w.title == "korvex"] == [], "a message after Cancel"
     assert app.running()
 
-    # Printed to the end: the dialog goes by itself, the page lands, the window is back.
+    # Printed to the end: the dialog goes by itself, the page lands, the window is back. A close
+    # that another program posts meanwhile is refused: the job goes on and the program stays.
     dlg = print_dialog(s, main)
     dlg.click_button(1)
     progress = printing_dialog(s)
+    main.close()
     progress.wait_gone(timeout=180)
     pdf = s.wait_for_new_pdf(before, timeout=180)
     assert e2e.pdf_page_count(pdf) == 1
+    assert app.running() and main.exists(), "a close posted while printing ended the program"
     assert not disabled(main)
     main.focus()
     main.close()
