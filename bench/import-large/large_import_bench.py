@@ -155,14 +155,21 @@ class Watcher:
 
 def busy_until(watcher, e2e, t0, what, timeout=600):
     """Waits until the program is idle again after t0: one WM_NULL sent after t0 has come back, and
-    answers have come at idle speed for a second since. Returns (time the last slow answer came,
-    longest wait for an answer)."""
+    answers have come at idle speed for a second since. Returns (time the program was idle again,
+    longest wait for an answer). The program was idle again when the first answer after the last slow
+    one came: that WM_NULL was sent while the work went on (its answer ends the work) or just after
+    it (a few milliseconds late)."""
     def settled():
         recs = watcher.after(t0)
         if not recs or recs[-1][0] <= t0:
             return None
-        slow = [r for r in recs if r[1] - r[0] > IDLE_ANSWER]
-        end = slow[-1][1] if slow else recs[0][1]
+        slow = [k for k, r in enumerate(recs) if r[1] - r[0] > IDLE_ANSWER]
+        if not slow:
+            end = recs[0][1]
+        elif slow[-1] + 1 < len(recs):
+            end = recs[slow[-1] + 1][1]
+        else:
+            return None
         return (end, max(r[1] - r[0] for r in recs)) if recs[-1][1] - end > 1.0 else None
     return e2e.wait_until(settled, timeout=timeout, interval=0.1, what=what)
 
@@ -174,10 +181,11 @@ def import_walk(s, e2e, imp, main, watcher, path, box_text):
     imp.type_file_name(s, dlg, path)
     t0 = time.time()
     s.keys("Return")
-    # The import holds the program: the WM_NULL sent during it is answered when it ends.
+    # The import holds the program: the WM_NULL sent during it is answered when it ends, the first
+    # slow answer after the key. (Taking the first WM_NULL sent some fixed time after the key instead
+    # would make that time the shortest import there can be.)
     def answered():
-        recs = watcher.after(t0)
-        blocked = [r for r in recs if r[0] > t0 + 0.3]
+        blocked = [r for r in watcher.after(t0) if r[1] - r[0] > IDLE_ANSWER]
         return blocked[0][1] if blocked and not dlg.exists() else None
     t_import = e2e.wait_until(lambda: box_text() or answered(), timeout=600, interval=0.2,
                               what="the program to answer after the import")
