@@ -3,8 +3,8 @@
 
 #include "model/CShapeArray.h"
 
-// Opens pathName (read-only, not shared, existing files only), reads it
-// whole with one read into one buffer and parses it with the system's ANSI
+// Opens pathName (read-only, not shared, existing files only), takes its
+// whole text (mapped or read, see CFileContents) and parses it with the system's ANSI
 // code page (see CShapeTextParser); a large file is parsed in chunks on
 // several threads, with the same result (see CChunkedShapeTextParser). Only on success does shapes take the
 // result; its former shapes are destroyed. On failure shapes is unchanged.

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "framework/core/CFile.h"
+#include "framework/core/CFileContents.h"
 #include "framework/core/CFileException.h"
 
 namespace {
@@ -167,3 +169,25 @@ void CFile::Rename(const char* lpszOldName, const char* lpszNewName) {
 void CFile::Remove(const char* lpszFileName) {
     if (::unlink(lpszFileName) != 0) CFileException::ThrowOsError(errno, lpszFileName);
 }
+
+// ---- contents ---------------------------------------------------------------
+
+// The host build maps every regular file it can: it runs tests, which
+// read local files.
+void* CFileContents::MapCopyOnWrite(CFile& file, size_t length) {
+    long page = sysconf(_SC_PAGESIZE);
+    if (file.m_hFile == CFile::hFileNull || length == 0 || page <= 0 ||
+        length % static_cast<size_t>(page) == 0)
+        return nullptr;
+    void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE,
+                      Descriptor(file.m_hFile), 0);
+    if (view == MAP_FAILED) return nullptr;
+    // The rest of the last page past the file's end reads as zeros.
+    if (static_cast<const char*>(view)[length] != '\0') {
+        munmap(view, length);
+        return nullptr;
+    }
+    return view;
+}
+
+void CFileContents::Unmap(void* view, size_t length) { munmap(view, length); }

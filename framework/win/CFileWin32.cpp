@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/CFile.h"
+#include "framework/core/CFileContents.h"
 #include "framework/core/CFileException.h"
 #include "framework/win/LongPath.h"
 
@@ -56,6 +57,22 @@ CString FullPath(const char* lpszFileName) {
     DWORD n = GetFullPathNameA(lpszFileName, MAX_PATH, buf, nullptr);
     if (n == 0 || n >= MAX_PATH) return CString(lpszFileName);
     return CString(buf, static_cast<int>(n));
+}
+
+// Whether a page of path can always be read back: a fixed or RAM disk. A
+// failed read of a mapped page (a network gone, a disk pulled out) would
+// be an exception that no error message could report.
+bool IsOnLocalDisk(const char* path) {
+    char volume[MAX_PATH];
+    if (!GetVolumePathNameA(path, volume, MAX_PATH)) return false;
+    UINT type = GetDriveTypeA(volume);
+    return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
+}
+
+size_t PageSize() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
 }
 
 }  // namespace
@@ -207,3 +224,23 @@ void CFile::Remove(const char* lpszFileName) {
     if (!DeleteFileA(lpszFileName))
         CFileException::ThrowOsError(static_cast<long>(GetLastError()), lpszFileName);
 }
+
+// ---- contents ---------------------------------------------------------------
+
+void* CFileContents::MapCopyOnWrite(CFile& file, size_t length) {
+    if (file.m_hFile == CFile::hFileNull || length == 0 || length % PageSize() == 0 ||
+        !IsOnLocalDisk(file.GetFilePath()))
+        return nullptr;
+    HANDLE mapping = CreateFileMappingA(Handle(file.m_hFile), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+    if (!mapping) return nullptr;
+    void* view = MapViewOfFile(mapping, FILE_MAP_COPY, 0, 0, length);
+    CloseHandle(mapping);  // the view keeps the mapping
+    // The rest of the last page past the file's end reads as zeros.
+    if (view && static_cast<const char*>(view)[length] != '\0') {
+        UnmapViewOfFile(view);
+        return nullptr;
+    }
+    return view;
+}
+
+void CFileContents::Unmap(void* view, size_t) { UnmapViewOfFile(view); }
