@@ -10,8 +10,21 @@
 
 namespace {
 
-enum class Trust { unknown, yes, no };
-Trust g_trust = Trust::unknown;
+enum class Trust : LONG { unknown, yes, no };
+// Written under g_calibrating; read without it once known.
+volatile LONG g_trust = LONG(Trust::unknown);
+SRWLOCK g_calibrating = SRWLOCK_INIT;
+volatile LONG g_backgroundStarted = 0;
+
+Trust KnownTrust() { return Trust(::InterlockedCompareExchange(&g_trust, 0, 0)); }
+
+class CalibrationLock {
+public:
+    CalibrationLock() { ::AcquireSRWLockExclusive(&g_calibrating); }
+    ~CalibrationLock() { ::ReleaseSRWLockExclusive(&g_calibrating); }
+    CalibrationLock(const CalibrationLock&) = delete;
+    CalibrationLock& operator=(const CalibrationLock&) = delete;
+};
 
 HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits) {
     BITMAPINFO bi = {};
@@ -124,17 +137,39 @@ long CompareClippedSegments(LineRaster::Ties ties) {
     return differences;
 }
 
-}  // namespace
-
-long CLineCalibration::Calibrate(LineRaster::Ties ties) {
+// The caller holds g_calibrating.
+long CalibrateLocked(LineRaster::Ties ties) {
     long shortDiff = CompareShortSegments(ties);
     long clippedDiff = shortDiff < 0 ? -1 : CompareClippedSegments(ties);
     long differences = shortDiff < 0 || clippedDiff < 0 ? -1 : shortDiff + clippedDiff;
-    g_trust = differences == 0 ? Trust::yes : Trust::no;
+    ::InterlockedExchange(&g_trust, LONG(differences == 0 ? Trust::yes : Trust::no));
     return differences;
 }
 
+DWORD WINAPI CalibrateOnThread(void*) {
+    CLineCalibration::IsWalkerTrusted();
+    return 0;
+}
+
+}  // namespace
+
+long CLineCalibration::Calibrate(LineRaster::Ties ties) {
+    CalibrationLock lock;
+    return CalibrateLocked(ties);
+}
+
 bool CLineCalibration::IsWalkerTrusted() {
-    if (g_trust == Trust::unknown) Calibrate(LineRaster::Ties::toSmaller);
-    return g_trust == Trust::yes;
+    if (KnownTrust() == Trust::unknown) {
+        CalibrationLock lock;  // or wait for the calibration running
+        if (KnownTrust() == Trust::unknown) CalibrateLocked(LineRaster::Ties::toSmaller);
+    }
+    return KnownTrust() == Trust::yes;
+}
+
+void CLineCalibration::StartInBackground() {
+    if (KnownTrust() != Trust::unknown || ::InterlockedExchange(&g_backgroundStarted, 1)) return;
+    HANDLE thread = ::CreateThread(nullptr, 256 * 1024, CalibrateOnThread, nullptr,
+                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    // Without a thread the first drawing calibrates, as without this call.
+    if (thread) ::CloseHandle(thread);
 }

@@ -5,6 +5,7 @@
 #include "framework/win/CDC.h"
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
+#include "framework/win/CLineCalibration.h"
 #include "framework/win/CPaintPacer.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CPrintInfo.h"
@@ -148,6 +149,9 @@ bool CView::PaintFromBuffer(CPaintDC& dc) {
         if (!drawn) return false;
     }
     m_paintBuffer.CopyTo(dc.m_hDC, dc.m_ps.rcPaint);
+    // Shown: the walker's calibration runs beside the program, before a
+    // large drawing would have to wait for it.
+    CLineCalibration::StartInBackground();
     if (m_bRepaintAfterDraw) {
         m_bRepaintAfterDraw = false;
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
