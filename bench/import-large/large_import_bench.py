@@ -12,7 +12,8 @@ with real keys (inside scripts/test-env; `make bench` runs it there):
    speed again (while it draws, the program answers between slices of at
    most 20 ms), with the longest wait for an answer; a repaint (minimised and
    restored) the same way; the save; the process's peak memory (resident and
-   virtual, from /proc). Beside the 5M import, gnuplot plots the same file
+   virtual, from /proc; the resident peak from the key on, against what the
+   program held with the dialog open). Beside the 5M import, gnuplot plots the same file
    `with lines` into a 900 x 600 PNG (gnuplot-nox is installed for this
    benchmark if it is missing).
 3. A file of 1 GiB of two-digit lines (357,913,941 points, 4.3 GB of points)
@@ -122,6 +123,17 @@ def memory_mb(pid, *keys):
     return tuple(int(values.get(key, 0)) / 1024 for key in keys)
 
 
+def reset_peak_memory(pid):
+    """Starts VmHWM again from the resident memory of now (Linux's clear_refs 5); false where that is not
+    allowed."""
+    try:
+        with open("/proc/%d/clear_refs" % pid, "w") as f:
+            f.write("5")
+        return True
+    except OSError:
+        return False
+
+
 def large_address_aware(exe):
     out = subprocess.run([os.environ.get("KORVEX_OBJDUMP") or "i686-w64-mingw32-objdump", "-p", exe],
                          check=True, capture_output=True, timeout=60).stdout.decode()
@@ -174,11 +186,13 @@ def busy_until(watcher, e2e, t0, what, timeout=600):
     return e2e.wait_until(settled, timeout=timeout, interval=0.1, what=what)
 
 
-def import_walk(s, e2e, imp, main, watcher, path, box_text):
+def import_walk(s, e2e, imp, main, watcher, path, box_text, before_key=lambda: None):
     """Imports path with real keys; (seconds until the program answered again, seconds until it was idle
-    again after the first paint, longest wait for an answer during that paint)."""
+    again after the first paint, longest wait for an answer during that paint). before_key runs with the
+    dialog open and the name typed, right before the key that imports."""
     dlg = imp.open_import_dialog(s, main)
     imp.type_file_name(s, dlg, path)
+    before_key()
     t0 = time.time()
     s.keys("Return")
     # The import holds the program: the WM_NULL sent during it is answered when it ends, the first
@@ -283,12 +297,22 @@ def main(korvex, probe, e2e_dir, watch_exe):
         imp.message_box(s)
         s.keys("n")
         e2e.wait_until(lambda: main.text().startswith("Untitled"), what="a new document")
-        (resident_before,) = memory_mb(pid, "VmRSS") if pid else (0,)
-        figures = import_walk(s, e2e, imp, main, watcher, large, box_text)
+        # The import's memory is what the program holds beyond what it held with the dialog open, the
+        # name typed: the dialog's own memory (its folder view, the shell's objects) is the dialog's,
+        # and it is there the same for a file of one point.
+        (resident_before_dialog,) = memory_mb(pid, "VmRSS") if pid else (0,)
+        before = {}
+
+        def at_key():
+            if pid:
+                before["peak reset"] = reset_peak_memory(pid)
+                (before["resident"],) = memory_mb(pid, "VmRSS")
+        figures = import_walk(s, e2e, imp, main, watcher, large, box_text, at_key)
         if figures is None:
             problems.append("the import of %d points showed %r" % (POINTS, box_text()))
             return report(problems)
         rss, vm = memory_mb(pid, "VmHWM", "VmPeak") if pid else (0, 0)
+        resident_before = before.get("resident", 0)
         grown = (rss - resident_before) * 1024 ** 2
         print("import of %d points (%.1f MB): answers after %.2f s; first paint done after %.2f s "
               "(longest wait for an answer during it %.0f ms, goal <= 100 ms: %s)"
@@ -297,9 +321,12 @@ def main(korvex, probe, e2e_dir, watch_exe):
         per_point = (grown - size) / POINTS
         # A point is 16 bytes in the 32-bit program; as in the parse benchmark, 1% on top is for what
         # does not grow with the points: the shapes' records and names and the view's bitmap.
-        print("peak memory %.0f MB resident (%.0f MB before: the import took the file's size + %.2f bytes "
-              "per point, goal <= 16, +1%% for shapes, names and the view's bitmap: %s), %.0f MB virtual"
-              % (rss, resident_before, per_point, "met" if per_point <= 16 * 1.01 else "MISSED", vm))
+        print("peak memory %.0f MB resident (%.0f MB before the key, %.0f MB before the dialog opened; peak "
+              "%s: the import took the file's size + %.2f bytes per point, goal <= 16, +1%% for shapes, names "
+              "and the view's bitmap: %s), %.0f MB virtual"
+              % (rss, resident_before, resident_before_dialog,
+                 "counted from the key" if before.get("peak reset") else "of the whole run", per_point,
+                 "met" if per_point <= 16 * 1.01 else "MISSED", vm))
         if not drawn():
             problems.append("the drawing of the %d-point walk is not on screen" % POINTS)
 
