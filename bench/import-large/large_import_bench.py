@@ -321,7 +321,7 @@ def main(korvex, probe, e2e_dir, watch_exe):
         per_point = (grown - size) / POINTS
         # A point is 16 bytes in the 32-bit program; as in the parse benchmark, 1% on top is for what
         # does not grow with the points: the shapes' records and names and the view's bitmap.
-        print("peak memory %.0f MB resident (%.0f MB before the key, %.0f MB before the dialog opened; peak "
+        print("peak memory %.0f MB resident (%.1f MB before the key, %.1f MB before the dialog opened; peak "
               "%s: the import took the file's size + %.2f bytes per point, goal <= 16, +1%% for shapes, names "
               "and the view's bitmap: %s), %.0f MB virtual"
               % (rss, resident_before, resident_before_dialog,
