@@ -2,7 +2,6 @@
 
 #include "docview/CKorvexDoc.h"
 #include "docview/CVisibleStatusDialog.h"
-#include "docview/DiscardShapes.h"
 #include "framework/logic/ChunkBounds.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CDC.h"
@@ -74,8 +73,7 @@ void CKorvexView::OnEndPrinting(CDC*, CPrintInfo*) {}
 // Reads the chosen text file into new shapes first; only when that worked do
 // they replace the document's. A file that can't be opened or read, or
 // memory running out, leaves the document as it was; the error travels to
-// the command dispatch, which reports it. The former shapes are freed
-// beside the new drawing, not before it.
+// the command dispatch, which reports it.
 void CKorvexView::OnFileImport() {
     CFileDialog dlg(TRUE, "dat", "*.dat",
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -83,12 +81,9 @@ void CKorvexView::OnFileImport() {
     if (dlg.DoModal() != IDOK) return;
     CWaitCursor wait;
     CKorvexDoc* pDoc = GetDocument();
-    CShapeArray shapes;
-    ImportShapeText(dlg.GetPathName(), shapes);
-    pDoc->m_shapes.Swap(shapes);
+    ImportShapeText(dlg.GetPathName(), pDoc->m_shapes);
     pDoc->SetModifiedFlag(TRUE);
     pDoc->UpdateAllViews(nullptr, 0, nullptr);
-    DiscardShapes(shapes);
 }
 
 // Hides and shows shapes. The dialog sets the visible flags in place; the
