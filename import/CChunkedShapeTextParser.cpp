@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <thread>
@@ -35,31 +34,35 @@ using ParsedChunk = ParsedShapeTextChunk;
 
 // The lines of the section whose header starts at text[header]: enough
 // room for its points (one too many at most), where a chunk's parse has no
-// previous section to judge by.
+// previous section to judge by. A NUL inside the section only makes the
+// room larger than needed, which the parse gives back when the shape ends.
 int LinesOfSection(const char* text, size_t header, size_t length) {
     size_t next = FirstHeaderLine(text, header + 1, length);
-    size_t lines = static_cast<size_t>(std::count(text + header, text + next, '\n'));
-    return static_cast<int>(std::min<size_t>(lines, INT_MAX));
+    return static_cast<int>(std::min<size_t>(CountLineEnds(text, header, next), INT_MAX));
 }
 
+// The parse itself finds a NUL of the text (it stops there): the chunk's
+// text is not scanned for one beforehand.
 void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
     char* text = chunk.text;
-    size_t length = chunk.length;
-    if (const void* nul = std::memchr(text, '\0', length)) {
-        length = static_cast<size_t>(static_cast<const char*>(nul) - text);
-        chunk.endsText = true;
-    }
+    const size_t length = chunk.length;
     size_t header = FirstHeaderLine(text, 0, length);
     if (header > 0) {
         // The leading points end at the LF before the header, or with the chunk.
         size_t leadingLength = header < length ? header - 1 : length;
         text[leadingLength] = '\0';
         CShapeArray leading;
-        parser.Parse(text, leadingLength, leading);
+        size_t stop = parser.Parse(text, leadingLength, leading);
         chunk.leading.Swap(leading.ElementAt(0));
+        if (stop < leadingLength) {
+            chunk.endsText = true;
+            return;
+        }
     }
-    if (header < length)
-        parser.Parse(text + header, length - header, chunk.sections, LinesOfSection(text, header, length));
+    if (header < length) {
+        size_t stop = parser.Parse(text + header, length - header, chunk.sections, LinesOfSection(text, header, length));
+        chunk.endsText = header + stop < length;
+    }
 }
 
 // Takes chunks in turn until none is left; after a failure the rest are

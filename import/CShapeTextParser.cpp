@@ -594,7 +594,7 @@ struct Sse2Points {
 const int kLinesBetweenBlockTries = 8;
 
 template <class FastPoints>
-inline __attribute__((always_inline)) void ParseLines(const char* text, const char* end, const uint8_t* leadBytes,
+inline __attribute__((always_inline)) const char* ParseLines(const char* text, const char* end, const uint8_t* leadBytes,
                                                       bool fastPointLines, CShapeBuilder& builder) {
     const char* p = text;
     int linesBeforeBlocks = 0;
@@ -623,17 +623,18 @@ inline __attribute__((always_inline)) void ParseLines(const char* text, const ch
         }
         p = ReadAnyLine(p, end, leadBytes, builder);
     }
+    return p;
 }
 
-void ParseScalar(const char* text, const char* end, const uint8_t* leadBytes, bool fastPointLines,
-                 CShapeBuilder& builder) {
-    ParseLines<ScalarPoints>(text, end, leadBytes, fastPointLines, builder);
+const char* ParseScalar(const char* text, const char* end, const uint8_t* leadBytes, bool fastPointLines,
+                        CShapeBuilder& builder) {
+    return ParseLines<ScalarPoints>(text, end, leadBytes, fastPointLines, builder);
 }
 
 #if KORVEX_SSE2_PATH
-KORVEX_SSE2 void ParseSse2(const char* text, const char* end, const uint8_t* leadBytes, bool fastPointLines,
-                           CShapeBuilder& builder) {
-    ParseLines<Sse2Points>(text, end, leadBytes, fastPointLines, builder);
+KORVEX_SSE2 const char* ParseSse2(const char* text, const char* end, const uint8_t* leadBytes, bool fastPointLines,
+                                  CShapeBuilder& builder) {
+    return ParseLines<Sse2Points>(text, end, leadBytes, fastPointLines, builder);
 }
 #endif
 
@@ -647,15 +648,17 @@ CShapeTextParser::CShapeTextParser(const uint8_t* leadByteTable, bool bUseSse2)
       m_bFastPointLines(AcceptsPlainPoints(m_leadByteTable)),
       m_bUseSse2(bUseSse2 && KORVEX_SSE2_PATH) {}
 
-void CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints) const {
+size_t CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints) const {
     ASSERT(text[length] == '\0');
     const char* const end = text + length + 1;
     CShapeBuilder builder(shapes, text, end, firstShapePoints);
+    const char* stop;
 #if KORVEX_SSE2_PATH
     if (m_bUseSse2)
-        ParseSse2(text, end, m_leadByteTable, m_bFastPointLines, builder);
+        stop = ParseSse2(text, end, m_leadByteTable, m_bFastPointLines, builder);
     else
 #endif
-        ParseScalar(text, end, m_leadByteTable, m_bFastPointLines, builder);
+        stop = ParseScalar(text, end, m_leadByteTable, m_bFastPointLines, builder);
     builder.Finish();
+    return static_cast<size_t>(stop - text);
 }

@@ -42,7 +42,9 @@ public:
     // Raises CMemoryException when memory runs out; shapes then holds what
     // was parsed so far. firstShapePoints, when known, is about how many
     // points the first shape will hold: its storage is sized to it at once.
-    void Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints = 0) const;
+    // Returns the offset of the NUL that ended the reading: length, or that
+    // of an earlier NUL in the text.
+    size_t Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints = 0) const;
 
 private:
     const uint8_t* m_leadByteTable;

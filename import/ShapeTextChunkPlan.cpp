@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/core/Sse2Target.h"
+
 namespace {
 
 // The byte after the first LF in text[from, to), or 0 when there is none.
@@ -11,17 +13,81 @@ size_t AfterLineEnd(const char* text, size_t from, size_t to) {
     return found ? static_cast<size_t>(static_cast<const char*>(found) - text) + 1 : 0;
 }
 
+bool StartsHeader(const char* text, size_t i) { return text[i] == '[' && (i == 0 || text[i - 1] == '\n'); }
+
+size_t FirstHeaderLineByBytes(const char* text, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+        if (StartsHeader(text, i)) return i;
+    return to;
+}
+
+size_t CountLineEndsByBytes(const char* text, size_t from, size_t to) {
+    size_t count = 0;
+    for (size_t i = from; i < to; ++i) count += text[i] == '\n';
+    return count;
+}
+
+#if KORVEX_SSE2_PATH
+// Each 16 bytes from text + i on: a "[" whose byte before (loaded one byte
+// back) is an LF. The first header line's byte at 0 is checked before.
+KORVEX_SSE2 size_t FirstHeaderLineSse2(const char* text, size_t from, size_t to) {
+    if (from == 0) {
+        if (to > 0 && text[0] == '[') return 0;
+        from = 1;
+    }
+    const __m128i bracket = _mm_set1_epi8('['), lineFeed = _mm_set1_epi8('\n');
+    size_t i = from;
+    for (; i < to && to - i >= 16; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i - 1));
+        int starts = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, bracket), _mm_cmpeq_epi8(before, lineFeed)));
+        if (starts != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(starts)));
+    }
+    return i < to ? FirstHeaderLineByBytes(text, i, to) : to;
+}
+
+// 64 bytes a round into byte counters, summed before they can overflow.
+KORVEX_SSE2 size_t CountLineEndsSse2(const char* text, size_t from, size_t to) {
+    const __m128i lineFeed = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    size_t count = 0, i = from;
+    while (to - i >= 64) {
+        size_t rounds = (to - i) / 64 < 255 ? (to - i) / 64 : 255;
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        for (size_t r = 0; r < rounds; ++r, i += 64) {
+            const __m128i* p = reinterpret_cast<const __m128i*>(text + i);
+            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(_mm_loadu_si128(p), lineFeed));
+            b = _mm_sub_epi8(b, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), lineFeed));
+            c = _mm_sub_epi8(c, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), lineFeed));
+            d = _mm_sub_epi8(d, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), lineFeed));
+        }
+        __m128i sums = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)),
+                                     _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+    return count + CountLineEndsByBytes(text, i, to);
+}
+#endif
+
 }  // namespace
 
-size_t FirstHeaderLine(const char* text, size_t from, size_t to) {
-    for (size_t i = from; i < to;) {
-        const void* found = std::memchr(text + i, '[', to - i);
-        if (!found) break;
-        size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - text);
-        if (bracket == 0 || text[bracket - 1] == '\n') return bracket;
-        i = bracket + 1;
-    }
-    return to;
+size_t FirstHeaderLine(const char* text, size_t from, size_t to, bool useSse2) {
+#if KORVEX_SSE2_PATH
+    if (useSse2) return FirstHeaderLineSse2(text, from, to);
+#else
+    (void)useSse2;
+#endif
+    return FirstHeaderLineByBytes(text, from, to);
+}
+
+size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2) {
+    if (from >= to) return 0;
+#if KORVEX_SSE2_PATH
+    if (useSse2) return CountLineEndsSse2(text, from, to);
+#else
+    (void)useSse2;
+#endif
+    return CountLineEndsByBytes(text, from, to);
 }
 
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount) {

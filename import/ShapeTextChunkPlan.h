@@ -5,14 +5,24 @@
 // each even split point a cut just before a header line ("\n[") is taken
 // where there is one, so that on a sectioned file every chunk starts with a
 // shape of its own.
+//
+// The scans read 16 bytes at a time where the processor has SSE2: the
+// C runtime's memchr is a byte loop on some systems (about 1.5 GB/s under
+// Wine), slower than the parse of the same bytes on one of its threads.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "framework/core/ProcessorFeatures.h"
+
 // The offset of the first header line that starts in text[from, to): a "["
-// at the text's start or just after an LF; to when there is none.
-size_t FirstHeaderLine(const char* text, size_t from, size_t to);
+// at the text's start or just after an LF; to when there is none. useSse2
+// false keeps to the byte-by-byte scan.
+size_t FirstHeaderLine(const char* text, size_t from, size_t to, bool useSse2 = ProcessorHasSse2());
+
+// The number of LFs in text[from, to).
+size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2 = ProcessorHasSse2());
 
 // The first byte of each chunk of text[0, length), at most chunkCount of
 // them (fewer when the text has too few LFs), in ascending order; the first

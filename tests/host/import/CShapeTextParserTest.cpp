@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +202,38 @@ TEST(ShapeTextPoints, NulEndsTheText) {
         {"NUL first", Bytes("\0" "1,2,3\r\n"), {{"", {}}}},
         {"NUL after a line end", Bytes("1,2,3\n\0" "4,5,6\n"), {{"", {{1, 2, 3}}}}},
     });
+}
+
+// Parse tells where reading stopped: at the first NUL, wherever it stands
+// among lines that the blocks, the masks or the bytes read.
+TEST(ShapeTextPoints, ParseReturnsTheNulThatEndedIt) {
+    std::string run;
+    for (int i = 0; i < 40; ++i) run += std::to_string(i * 7919) + ",-" + std::to_string(i) + ",123456789\r\n";
+    const std::string texts[] = {
+        "",
+        Bytes("1,2,3\r\n4,5\0,6\r\n[x]\r\n"),
+        Bytes("[wi\0ng]\r\n1,2,3\r\n"),
+        Bytes("\0" "1,2,3\r\n"),
+        run,
+        run + std::string(1, '\0') + run,
+        run.substr(0, 333) + std::string(1, '\0') + run,
+        run.substr(0, 500) + std::string(1, '\0') + "[a]\n" + run,
+        "x\n" + run.substr(0, 701) + std::string(1, '\0') + run,
+    };
+    for (const std::string& text : texts) {
+        size_t nul = text.find('\0');
+        size_t expected = nul == std::string::npos ? text.size() : nul;
+        for (ParsePath path : kParsePaths) {
+            SCOPED_TRACE(std::string(PathName(path)) + ": \"" + Escaped(text) + "\"");
+            std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
+            text.copy(buffer.get(), text.size());
+            buffer[text.size()] = '\0';
+            CShapeArray shapes;
+            CShapeTextParser parser = path == ParsePath::kScalar ? CShapeTextParser(nullptr, false)
+                                                                 : CShapeTextParser(nullptr);
+            EXPECT_EQ(parser.Parse(buffer.get(), text.size(), shapes), expected);
+        }
+    }
 }
 
 TEST(ShapeTextDoubleByte, SecondByteIsNeverAComma) {

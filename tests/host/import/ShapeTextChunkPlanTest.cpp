@@ -62,4 +62,32 @@ TEST(ShapeTextChunkPlan, PrefersAHeaderNearTheSplitPoint) {
     }
 }
 
+// The scans against a byte-by-byte reading of their rules, on both paths, at
+// every start and end around the 16- and 64-byte steps of the SSE2 scans.
+TEST(ShapeTextChunkPlan, ScansFindHeadersAndCountLineEndsAtEveryOffset) {
+    const std::string texts[] = {
+        "[a]\n1,2,3\n[b]\n",
+        Repeated("1,2,3\r\n", 30) + "[x]\n" + Repeated("\n", 70) + "4,[5,6\n[y\n",
+        "1,2[\n" + std::string(100, '[') + "\n\n[z]",
+        std::string(200, '\n') + "[",
+        std::string(130, 'x'),
+    };
+    for (const std::string& text : texts) {
+        for (size_t from = 0; from <= text.size(); ++from) {
+            for (size_t to = from; to <= text.size(); to += (to - from < 70 || text.size() - to < 70) ? 1 : 9) {
+                size_t header = to, lineEnds = 0;
+                for (size_t i = to; i-- > from;)
+                    if (text[i] == '[' && (i == 0 || text[i - 1] == '\n')) header = i;
+                for (size_t i = from; i < to; ++i) lineEnds += text[i] == '\n';
+                for (bool sse2 : {false, true}) {
+                    SCOPED_TRACE("\"" + Escaped(text) + "\" [" + std::to_string(from) + ", " + std::to_string(to) +
+                                 (sse2 ? "), SSE2" : "), bytes"));
+                    ASSERT_EQ(FirstHeaderLine(text.c_str(), from, to, sse2), header);
+                    ASSERT_EQ(CountLineEnds(text.c_str(), from, to, sse2), lineEnds);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
