@@ -24,10 +24,13 @@ namespace {
 
 // Under Wine a thread takes most of a millisecond to start, as long as the
 // parse of a few hundred kilobytes: below 4 MB the single parse is as fast,
-// and a chunk of less than 2 MB does not pay for its thread.
+// and a chunk of less than 2 MB does not pay for its thread. Above that,
+// every processor helps: a large import spends as much time having the
+// system map in and clear the pages of its points as parsing, and both
+// spread over the threads.
 const size_t kMinParallelBytes = 4 << 20;
 const size_t kMinChunkBytes = 2 << 20;
-const int kMaxChunks = 8;
+const int kMaxChunks = 16;
 
 using CPointArray = CArray<CPoint3D, CPoint3D&>;
 using ParsedChunk = ParsedShapeTextChunk;
@@ -79,18 +82,29 @@ void ParseChunks(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunk
     }
 }
 
+// The helpers start parsing only once all of them exist. Starting a thread
+// maps its stack, and under Wine the creating thread then waits on the
+// threads already parsing, whose first touches of their new point storage
+// hold the same process-wide memory map: the last of 14 helpers started
+// 15 ms late instead of 3. They wait by yielding, which wakes them sooner
+// than a kernel object would.
 void ParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, int threadCount) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> go{false};
     size_t helperCount = std::min(static_cast<size_t>(std::max(threadCount, 1)), chunks.size()) - 1;
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(helperCount);
         while (helpers.size() < helperCount)
-            helpers.emplace_back([&] { ParseChunks(parser, chunks, next, failed); });
+            helpers.emplace_back([&] {
+                while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+                ParseChunks(parser, chunks, next, failed);
+            });
     } catch (...) {
         // No more threads to be had: those started and this one share the chunks.
     }
+    go.store(true, std::memory_order_release);
     ParseChunks(parser, chunks, next, failed);
     for (std::thread& helper : helpers) helper.join();
     for (ParsedChunk& chunk : chunks)
@@ -149,8 +163,22 @@ void JoinChunks(std::vector<ParsedChunk>& chunks, CShapeArray& result) {
     JoinPieces(pieces, result.ElementAt(open));
 }
 
-std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount) {
-    std::vector<size_t> starts = PlanShapeTextChunks(text, length, chunkCount);
+// On several threads each chunk is planned as kPiecesPerChunk pieces, which
+// the threads take in turn as they come free: a thread that starts late
+// (most of a millisecond each under Wine, one after another) or that the
+// system runs less takes fewer. A cut goes to the first header line up to
+// half a piece past its split point, so that on a sectioned file the pieces
+// are uneven rather than a shape cut in two and copied when joined.
+const int kPiecesPerChunk = 2;
+
+std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount, int threadCount) {
+    if (chunkCount <= 1 || threadCount <= 1) return PlanShapeTextChunks(text, length, chunkCount);
+    int pieces = chunkCount * kPiecesPerChunk;
+    return PlanShapeTextChunks(text, length, pieces, length / static_cast<size_t>(pieces) / 2 + 1);
+}
+
+std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount, int threadCount) {
+    std::vector<size_t> starts = PlanPieces(text, length, chunkCount, threadCount);
     std::vector<ParsedChunk> chunks(starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
         size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : length;
@@ -182,7 +210,7 @@ void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCo
         return;
     }
     try {
-        m_chunks = CutIntoChunks(text, length, chunkCount);
+        m_chunks = CutIntoChunks(text, length, chunkCount, threadCount);
         ParseOnThreads(m_parser, m_chunks, threadCount);
     } catch (const std::bad_alloc&) {
         m_chunks.clear();

@@ -31,13 +31,14 @@ public:
     CChunkedShapeTextParser& operator=(const CChunkedShapeTextParser&) = delete;
 
     // The chunks that pay for a text of length bytes on this machine: 1
-    // below 4 MB, else one per processor, at most 8, each chunk at least
+    // below 4 MB, else one per processor, at most 16, each chunk at least
     // 2 MB.
     static int ChunkCountFor(size_t length);
 
     // Parses text[0, length) in up to chunkCount chunks (1 gives the single
     // parse) on up to threadCount threads, the calling thread being one of
-    // them; shapes takes the result. text[length] must be NUL, and the
+    // them; shapes takes the result. On more than one thread each chunk is
+    // cut in two pieces, which the threads take as they come free. text[length] must be NUL, and the
     // LFs where the text is cut are overwritten with NULs.
     //
     // Raises CMemoryException when memory runs out, on the calling thread

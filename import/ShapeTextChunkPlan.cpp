@@ -91,11 +91,16 @@ size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2) {
 }
 
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount) {
-    std::vector<size_t> starts{0};
-    if (chunkCount <= 1) return starts;
     // A header this far past the even split point is still worth the
     // uneven chunks: the points before it would be copied instead.
-    const size_t headerReach = length / static_cast<size_t>(chunkCount) / 8 + 1;
+    size_t headerReach = chunkCount > 1 ? length / static_cast<size_t>(chunkCount) / 8 + 1 : 1;
+    return PlanShapeTextChunks(text, length, chunkCount, headerReach);
+}
+
+std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount, size_t headerReach) {
+    std::vector<size_t> starts{0};
+    if (chunkCount <= 1) return starts;
+    if (headerReach == 0) headerReach = 1;
     for (int i = 1; i < chunkCount; ++i) {
         uint64_t even = static_cast<uint64_t>(length) * static_cast<uint64_t>(i) / static_cast<uint64_t>(chunkCount);
         // The LF that ends the chunk before may not lie ahead of that

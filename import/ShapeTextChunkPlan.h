@@ -27,5 +27,8 @@ size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2 = Pr
 // The first byte of each chunk of text[0, length), at most chunkCount of
 // them (fewer when the text has too few LFs), in ascending order; the first
 // is 0. Chunk i ends at the LF just before the start of chunk i + 1 (it may
-// be empty), the last one at length.
+// be empty), the last one at length. A header line is taken for a cut when
+// it starts less than headerReach bytes past the even split point (an
+// eighth of a chunk when not given, which keeps the chunks near even).
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount);
+std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount, size_t headerReach);

@@ -130,7 +130,7 @@ TEST(ChunkedShapeTextParse, ChunkCountFollowsTheTextsSize) {
     EXPECT_EQ(CChunkedShapeTextParser::ChunkCountFor(0), 1);
     EXPECT_EQ(CChunkedShapeTextParser::ChunkCountFor((4 << 20) - 1), 1);
     unsigned processors = std::thread::hardware_concurrency();
-    int expected = processors > 8 ? 8 : processors < 1 ? 1 : static_cast<int>(processors);
+    int expected = processors > 16 ? 16 : processors < 1 ? 1 : static_cast<int>(processors);
     EXPECT_EQ(CChunkedShapeTextParser::ChunkCountFor(size_t(1) << 30), expected);
     // At least 2 MB a chunk.
     EXPECT_LE(CChunkedShapeTextParser::ChunkCountFor(5 << 20), 2);

@@ -62,6 +62,17 @@ TEST(ShapeTextChunkPlan, PrefersAHeaderNearTheSplitPoint) {
     }
 }
 
+TEST(ShapeTextChunkPlan, HeaderReachGivenByTheCaller) {
+    // The split point at 40, an LF; the header starts 12 bytes past it.
+    const std::string text = Repeated("1,2,3\n", 6) + "1234\n1234567890\n[b]\n" + std::string(24, '\n');
+    ASSERT_EQ(text.size(), 80u);
+    EXPECT_EQ(PlanShapeTextChunks(text.c_str(), text.size(), 2), Starts({0, 41}));
+    EXPECT_EQ(PlanShapeTextChunks(text.c_str(), text.size(), 2, 12), Starts({0, 41}));
+    EXPECT_EQ(PlanShapeTextChunks(text.c_str(), text.size(), 2, 13), Starts({0, 52}));
+    EXPECT_EQ(PlanShapeTextChunks(text.c_str(), text.size(), 2, 1000), Starts({0, 52}));
+    EXPECT_EQ(PlanShapeTextChunks(text.c_str(), text.size(), 2, 0), Starts({0, 41}));
+}
+
 // The scans against a byte-by-byte reading of their rules, on both paths, at
 // every start and end around the 16- and 64-byte steps of the SSE2 scans.
 TEST(ShapeTextChunkPlan, ScansFindHeadersAndCountLineEndsAtEveryOffset) {
