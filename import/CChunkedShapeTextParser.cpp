@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/CMemoryException.h"
+#include "import/CParseHelpers.h"
 #include "import/ShapeTextChunkPlan.h"
 
 struct ParsedShapeTextChunk {
@@ -68,45 +69,57 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
     }
 }
 
-// Takes chunks in turn until none is left; after a failure the rest are
-// not worth parsing.
-void ParseChunks(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, std::atomic<size_t>& next,
-                 std::atomic<bool>& failed) {
-    for (size_t i; !failed && (i = next++) < chunks.size();) {
-        try {
-            ParseChunk(parser, chunks[i]);
-        } catch (...) {
-            chunks[i].error = std::current_exception();
-            failed = true;
+// The chunks of one parse, handed out in turn to the threads that parse
+// them.
+struct ChunkQueue {
+    const CShapeTextParser& parser;
+    std::vector<ParsedChunk>& chunks;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> go{false};
+
+    // Takes chunks until none is left; after a failure the rest are not
+    // worth parsing.
+    void ParseChunks() {
+        for (size_t i; !failed && (i = next++) < chunks.size();) {
+            try {
+                ParseChunk(parser, chunks[i]);
+            } catch (...) {
+                chunks[i].error = std::current_exception();
+                failed = true;
+            }
         }
     }
-}
+
+    // A helper's work: it waits for the start, by yielding, which wakes it
+    // sooner than a kernel object would.
+    static void Help(void* queue) {
+        ChunkQueue& q = *static_cast<ChunkQueue*>(queue);
+        while (!q.go.load(std::memory_order_acquire)) std::this_thread::yield();
+        q.ParseChunks();
+    }
+};
 
 // The helpers start parsing only once all of them exist. Starting a thread
 // maps its stack, and under Wine the creating thread then waits on the
 // threads already parsing, whose first touches of their new point storage
-// hold the same process-wide memory map: the last of 14 helpers started
-// 15 ms late instead of 3. They wait by yielding, which wakes them sooner
-// than a kernel object would.
+// hold the same process-wide memory map: with 14 helpers parsing as they
+// came, the last one started 15-19 ms late instead of 7-10.
 void ParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, int threadCount) {
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::atomic<bool> go{false};
+    ChunkQueue queue{parser, chunks};
     size_t helperCount = std::min(static_cast<size_t>(std::max(threadCount, 1)), chunks.size()) - 1;
-    std::vector<std::thread> helpers;
-    try {
-        helpers.reserve(helperCount);
-        while (helpers.size() < helperCount)
-            helpers.emplace_back([&] {
-                while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
-                ParseChunks(parser, chunks, next, failed);
-            });
-    } catch (...) {
-        // No more threads to be had: those started and this one share the chunks.
+    {
+        CParseHelpers helpers(&ChunkQueue::Help, &queue);
+        try {
+            helpers.Reserve(helperCount);
+            while (helpers.Start()) {
+            }
+        } catch (...) {
+            // No room for more threads: those started and this one share the chunks.
+        }
+        queue.go.store(true, std::memory_order_release);
+        queue.ParseChunks();
     }
-    go.store(true, std::memory_order_release);
-    ParseChunks(parser, chunks, next, failed);
-    for (std::thread& helper : helpers) helper.join();
     for (ParsedChunk& chunk : chunks)
         if (chunk.error) std::rethrow_exception(chunk.error);
 }
