@@ -69,14 +69,61 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
     }
 }
 
-// The chunks of one parse, handed out in turn to the threads that parse
-// them.
+// Each chunk is planned as kPiecesPerChunk pieces, which the threads take in
+// turn as they come free: a thread that starts late
+// (most of a millisecond each under Wine, one after another) or that the
+// system runs less takes fewer. A cut goes to the first header line up to
+// half a piece past its split point, so that on a sectioned file the pieces
+// are uneven rather than a shape cut in two and copied when joined.
+const int kPiecesPerChunk = 2;
+
+std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount) {
+    if (chunkCount <= 1) return PlanShapeTextChunks(text, length, chunkCount);
+    int pieces = chunkCount * kPiecesPerChunk;
+    return PlanShapeTextChunks(text, length, pieces, length / static_cast<size_t>(pieces) / 2 + 1);
+}
+
+std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount) {
+    std::vector<size_t> starts = PlanPieces(text, length, chunkCount);
+    std::vector<ParsedChunk> chunks(starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : length;
+        chunks[i].text = text + starts[i];
+        chunks[i].length = end - starts[i];
+    }
+    for (size_t i = 1; i < starts.size(); ++i) text[starts[i] - 1] = '\0';
+    return chunks;
+}
+
+// The chunks of one parse, planned by the first thread to come and handed
+// out in turn to the threads that parse them.
 struct ChunkQueue {
     const CShapeTextParser& parser;
     std::vector<ParsedChunk>& chunks;
+    char* text;
+    size_t length;
+    int chunkCount;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    std::atomic<bool> go{false};
+    std::atomic<bool> planClaimed{false};
+    std::atomic<int> ready{0};   // the plan, and the end of starting helpers
+    std::exception_ptr planError{};
+
+    void PlanIfFirst() {
+        if (planClaimed.exchange(true)) return;
+        try {
+            chunks = CutIntoChunks(text, length, chunkCount);
+        } catch (...) {
+            planError = std::current_exception();
+            failed = true;
+        }
+        ready.fetch_add(1, std::memory_order_release);
+    }
+
+    // By yielding, which wakes a thread sooner than a kernel object would.
+    void WaitForStart() const {
+        while (ready.load(std::memory_order_acquire) < 2) std::this_thread::yield();
+    }
 
     // Takes chunks until none is left; after a failure the rest are not
     // worth parsing.
@@ -91,23 +138,26 @@ struct ChunkQueue {
         }
     }
 
-    // A helper's work: it waits for the start, by yielding, which wakes it
-    // sooner than a kernel object would.
     static void Help(void* queue) {
         ChunkQueue& q = *static_cast<ChunkQueue*>(queue);
-        while (!q.go.load(std::memory_order_acquire)) std::this_thread::yield();
+        q.PlanIfFirst();
+        q.WaitForStart();
         q.ParseChunks();
     }
 };
 
-// The helpers start parsing only once all of them exist. Starting a thread
-// maps its stack, and under Wine the creating thread then waits on the
-// threads already parsing, whose first touches of their new point storage
-// hold the same process-wide memory map: with 14 helpers parsing as they
-// came, the last one started 15-19 ms late instead of 7-10.
-void ParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, int threadCount) {
-    ChunkQueue queue{parser, chunks};
-    size_t helperCount = std::min(static_cast<size_t>(std::max(threadCount, 1)), chunks.size()) - 1;
+// The text is planned by the first helper to run while this thread starts
+// the others (under Wine they take 0.25-0.4 ms each to start, one after
+// another, and the plan 1-1.5 ms). Nobody parses before all of them exist:
+// starting a thread maps its stack, and under Wine the creating thread then
+// waits on the threads already parsing, whose first touches of their new
+// point storage hold the same process-wide memory map (with 14 helpers
+// parsing as they came, the last one started 15-19 ms late instead of 7-10).
+void CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, char* text,
+                          size_t length, int chunkCount, int threadCount) {
+    ChunkQueue queue{parser, chunks, text, length, chunkCount};
+    long long most = std::min<long long>(std::max(threadCount, 1), 1LL * chunkCount * kPiecesPerChunk);
+    size_t helperCount = static_cast<size_t>(most) - 1;
     {
         CParseHelpers helpers(&ChunkQueue::Help, &queue);
         try {
@@ -117,9 +167,12 @@ void ParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& ch
         } catch (...) {
             // No room for more threads: those started and this one share the chunks.
         }
-        queue.go.store(true, std::memory_order_release);
+        queue.ready.fetch_add(1, std::memory_order_release);
+        queue.PlanIfFirst();
+        queue.WaitForStart();
         queue.ParseChunks();
     }
+    if (queue.planError) std::rethrow_exception(queue.planError);
     for (ParsedChunk& chunk : chunks)
         if (chunk.error) std::rethrow_exception(chunk.error);
 }
@@ -176,32 +229,6 @@ void JoinChunks(std::vector<ParsedChunk>& chunks, CShapeArray& result) {
     JoinPieces(pieces, result.ElementAt(open));
 }
 
-// On several threads each chunk is planned as kPiecesPerChunk pieces, which
-// the threads take in turn as they come free: a thread that starts late
-// (most of a millisecond each under Wine, one after another) or that the
-// system runs less takes fewer. A cut goes to the first header line up to
-// half a piece past its split point, so that on a sectioned file the pieces
-// are uneven rather than a shape cut in two and copied when joined.
-const int kPiecesPerChunk = 2;
-
-std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount, int threadCount) {
-    if (chunkCount <= 1 || threadCount <= 1) return PlanShapeTextChunks(text, length, chunkCount);
-    int pieces = chunkCount * kPiecesPerChunk;
-    return PlanShapeTextChunks(text, length, pieces, length / static_cast<size_t>(pieces) / 2 + 1);
-}
-
-std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount, int threadCount) {
-    std::vector<size_t> starts = PlanPieces(text, length, chunkCount, threadCount);
-    std::vector<ParsedChunk> chunks(starts.size());
-    for (size_t i = 0; i < starts.size(); ++i) {
-        size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : length;
-        chunks[i].text = text + starts[i];
-        chunks[i].length = end - starts[i];
-    }
-    for (size_t i = 1; i < starts.size(); ++i) text[starts[i] - 1] = '\0';
-    return chunks;
-}
-
 }  // namespace
 
 CChunkedShapeTextParser::CChunkedShapeTextParser(const CShapeTextParser& parser) : m_parser(parser) {}
@@ -223,8 +250,7 @@ void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCo
         return;
     }
     try {
-        m_chunks = CutIntoChunks(text, length, chunkCount, threadCount);
-        ParseOnThreads(m_parser, m_chunks, threadCount);
+        CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount);
     } catch (const std::bad_alloc&) {
         m_chunks.clear();
         AfxThrowMemoryException();
