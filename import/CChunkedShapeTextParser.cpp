@@ -70,16 +70,15 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
 }
 
 // Each chunk is planned as kPiecesPerChunk pieces, which the threads take in
-// turn as they come free: a thread that starts late
-// (most of a millisecond each under Wine, one after another) or that the
-// system runs less takes fewer. A cut goes to the first header line up to
+// turn as they come free: a thread that starts late (they start one after
+// another) or that the system runs less takes fewer. A cut goes to the first header line up to
 // half a piece past its split point, so that on a sectioned file the pieces
 // are uneven rather than a shape cut in two and copied when joined.
 const int kPiecesPerChunk = 2;
 
 std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount) {
     if (chunkCount <= 1) return PlanShapeTextChunks(text, length, chunkCount);
-    int pieces = chunkCount * kPiecesPerChunk;
+    int pieces = chunkCount > INT_MAX / kPiecesPerChunk ? INT_MAX : chunkCount * kPiecesPerChunk;
     return PlanShapeTextChunks(text, length, pieces, length / static_cast<size_t>(pieces) / 2 + 1);
 }
 
