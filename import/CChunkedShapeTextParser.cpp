@@ -17,6 +17,7 @@ struct ParsedShapeTextChunk {
     size_t length = 0;       // up to the NUL that ends the chunk
     CShape leading;          // the points ahead of the chunk's first header
     CShapeArray sections;    // one shape per header, in order
+    CShapeArray reserved;    // storage for the sections, before they are parsed
     bool endsText = false;   // a NUL of the text itself came first
     std::exception_ptr error;
 };
@@ -36,13 +37,20 @@ const int kMaxChunks = 16;
 using CPointArray = CArray<CPoint3D, CPoint3D&>;
 using ParsedChunk = ParsedShapeTextChunk;
 
-// The lines of the section whose header starts at text[header]: enough
-// room for its points (one too many at most), where a chunk's parse has no
-// previous section to judge by. A NUL inside the section only makes the
-// room larger than needed, which the parse gives back when the shape ends.
-int LinesOfSection(const char* text, size_t header, size_t length) {
-    size_t next = FirstHeaderLine(text, header + 1, length);
-    return static_cast<int>(std::min<size_t>(CountLineEnds(text, header, next), INT_MAX));
+// Reserves each section's storage from its line count (one too many at
+// most; a NUL in the text only makes it larger than needed, which the parse
+// gives back when the shape ends).
+void ReserveSections(ParsedChunk& chunk) {
+    const char* text = chunk.text;
+    const size_t length = chunk.length;
+    for (size_t header = FirstHeaderLine(text, 0, length); header < length;) {
+        size_t next = FirstHeaderLine(text, header + 1, length);
+        int lines = static_cast<int>(std::min<size_t>(CountLineEnds(text, header, next), INT_MAX));
+        int index = chunk.reserved.GetSize();
+        chunk.reserved.SetSize(index + 1);
+        chunk.reserved.ElementAt(index).Reserve(lines);
+        header = next;
+    }
 }
 
 // The parse itself finds a NUL of the text (it stops there): the chunk's
@@ -64,9 +72,10 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
         }
     }
     if (header < length) {
-        size_t stop = parser.Parse(text + header, length - header, chunk.sections, LinesOfSection(text, header, length));
+        size_t stop = parser.Parse(text + header, length - header, chunk.sections, 0, &chunk.reserved);
         chunk.endsText = header + stop < length;
     }
+    chunk.reserved.RemoveAll();   // what a NUL left unused
 }
 
 // Each chunk is planned as kPiecesPerChunk pieces, which the threads take in
@@ -106,6 +115,8 @@ struct ChunkQueue {
     std::atomic<bool> failed{false};
     std::atomic<bool> planClaimed{false};
     std::atomic<int> ready{0};   // the plan, and the end of starting helpers
+    std::atomic<size_t> nextToReserve{0};
+    std::atomic<size_t> reservedCount{0};
     std::exception_ptr planError{};
 
     void PlanIfFirst() {
@@ -122,6 +133,23 @@ struct ChunkQueue {
     // By yielding, which wakes a thread sooner than a kernel object would.
     void WaitForStart() const {
         while (ready.load(std::memory_order_acquire) < 2) std::this_thread::yield();
+    }
+
+    // Reserves the chunks' storage, taking chunks until none is left, then
+    // waits for the other threads' reservations.
+    void ReserveChunks() {
+        for (size_t i; (i = nextToReserve++) < chunks.size();) {
+            if (!failed) {
+                try {
+                    ReserveSections(chunks[i]);
+                } catch (...) {
+                    chunks[i].error = std::current_exception();
+                    failed = true;
+                }
+            }
+            reservedCount.fetch_add(1, std::memory_order_release);
+        }
+        while (reservedCount.load(std::memory_order_acquire) < chunks.size()) std::this_thread::yield();
     }
 
     // Takes chunks until none is left; after a failure the rest are not
@@ -141,10 +169,17 @@ struct ChunkQueue {
         ChunkQueue& q = *static_cast<ChunkQueue*>(queue);
         q.PlanIfFirst();
         q.WaitForStart();
+        q.ReserveChunks();
         q.ParseChunks();
     }
 };
 
+// Every chunk's storage is reserved before any thread parses. Under Wine
+// each large allocation maps memory, which waits for and holds up the
+// other threads' first touches of their storage: 80 MB touched on 15
+// threads took 13-19 ms in blocks of 5.3 MB, 26-29 ms in blocks of 800 KB
+// and 47-53 ms in blocks of 200 KB, each block allocated as it was needed.
+//
 // The text is planned by the first helper to run while this thread starts
 // the others (under Wine they take 0.25-0.4 ms each to start, one after
 // another, and the plan 1-1.5 ms). Nobody parses before all of them exist:
@@ -169,6 +204,7 @@ void CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChun
         queue.ready.fetch_add(1, std::memory_order_release);
         queue.PlanIfFirst();
         queue.WaitForStart();
+        queue.ReserveChunks();
         queue.ParseChunks();
     }
     if (queue.planError) std::rethrow_exception(queue.planError);

@@ -7,10 +7,13 @@
 
 namespace {
 const int kFirstCapacity = 64;
+using CPointArray = CArray<CPoint3D, CPoint3D&>;
 }
 
-CShapeBuilder::CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd, int firstShapePoints)
-    : m_shapes(shapes), m_nPreviousCount(firstShapePoints), m_pText(text), m_pTextEnd(textEnd) {
+CShapeBuilder::CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd, int firstShapePoints,
+                             CShapeArray* reserved)
+    : m_shapes(shapes), m_nPreviousCount(firstShapePoints), m_pText(text), m_pTextEnd(textEnd),
+      m_pReserved(reserved) {
     m_shapes.RemoveAll();
     OpenShape();
 }
@@ -33,6 +36,15 @@ void CShapeBuilder::OpenShape() {
     if (index == INT_MAX) AfxThrowMemoryException();
     m_shapes.SetSize(index + 1);
     m_pShape = &m_shapes.ElementAt(index);
+    if (m_pReserved && index < m_pReserved->GetSize()) {
+        CPointArray& storage = m_pReserved->ElementAt(index);
+        ASSERT(storage.IsEmpty());
+        static_cast<CPointArray&>(*m_pShape).Swap(storage);
+        if (m_pShape->GetCapacity() > 0) {
+            m_pNext = m_pShape->GetData();
+            m_pLimit = m_pNext + m_pShape->GetCapacity();
+        }
+    }
 }
 
 // The open shape takes over the points constructed in its storage.

@@ -19,7 +19,10 @@ public:
     // [text, textEnd) is what the points are read from; firstShapePoints
     // (0: unknown) sizes the first shape's storage as a previous section's
     // count would.
-    CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd, int firstShapePoints = 0);
+    // reserved, when given, holds empty shapes whose storage the shapes
+    // opened take in order, as far as there are any.
+    CShapeBuilder(CShapeArray& shapes, const char* text, const char* textEnd, int firstShapePoints = 0,
+                  CShapeArray* reserved = nullptr);
     ~CShapeBuilder() { AdoptPoints(); }
     CShapeBuilder(const CShapeBuilder&) = delete;
     CShapeBuilder& operator=(const CShapeBuilder&) = delete;
@@ -66,4 +69,5 @@ private:
     long long m_nClosedPoints = 0;
     const char* m_pText;
     const char* m_pTextEnd;
+    CShapeArray* m_pReserved;
 };

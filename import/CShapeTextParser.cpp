@@ -648,10 +648,11 @@ CShapeTextParser::CShapeTextParser(const uint8_t* leadByteTable, bool bUseSse2)
       m_bFastPointLines(AcceptsPlainPoints(m_leadByteTable)),
       m_bUseSse2(bUseSse2 && KORVEX_SSE2_PATH) {}
 
-size_t CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints) const {
+size_t CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                               CShapeArray* reserved) const {
     ASSERT(text[length] == '\0');
     const char* const end = text + length + 1;
-    CShapeBuilder builder(shapes, text, end, firstShapePoints);
+    CShapeBuilder builder(shapes, text, end, firstShapePoints, reserved);
     const char* stop;
 #if KORVEX_SSE2_PATH
     if (m_bUseSse2)

@@ -43,8 +43,10 @@ public:
     // was parsed so far. firstShapePoints, when known, is about how many
     // points the first shape will hold: its storage is sized to it at once.
     // Returns the offset of the NUL that ended the reading: length, or that
-    // of an earlier NUL in the text.
-    size_t Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints = 0) const;
+    // of an earlier NUL in the text. reserved, when given, holds empty
+    // shapes whose storage the shapes take in order (see CShapeBuilder).
+    size_t Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints = 0,
+                 CShapeArray* reserved = nullptr) const;
 
 private:
     const uint8_t* m_leadByteTable;

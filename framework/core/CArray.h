@@ -45,6 +45,8 @@ public:
     int GetCount() const { return m_nSize; }
     bool IsEmpty() const { return m_nSize == 0; }
     int GetUpperBound() const { return m_nSize - 1; }
+    // The elements the storage holds room for, the size included.
+    int GetCapacity() const { return m_nMaxSize; }
 
     // Grows (default-constructing new elements) or shrinks to nNewSize.
     // nGrowBy >= 0 sets the least number of slots added on each growth.
