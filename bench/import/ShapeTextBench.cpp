@@ -52,6 +52,7 @@
 namespace {
 std::atomic<size_t> g_liveBytes{0};
 std::atomic<size_t> g_peakBytes{0};
+std::atomic<size_t> g_largestBlock{0};   // of the import's, to tell whether it held the text
 bool g_recycle = false;
 const size_t kRecycledSize = 64 * 1024;
 const size_t kHeader = 16;   // the block's size, keeping 16-byte alignment
@@ -80,6 +81,9 @@ void* Allocate(size_t n) {
     if (!block) throw std::bad_alloc();
     *static_cast<size_t*>(block) = n;
     size_t live = g_liveBytes += n;
+    size_t largest = g_largestBlock.load();
+    while (n > largest && !g_largestBlock.compare_exchange_weak(largest, n)) {
+    }
     size_t peak = g_peakBytes.load();
     while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
     }
@@ -387,6 +391,7 @@ bool MeasureImportMemory(std::string text, long points, const std::string& path)
     std::string().swap(text);
     size_t before = g_liveBytes;
     g_peakBytes.store(before);
+    g_largestBlock.store(0);
     long importedPoints = 0;
     size_t kept = 0;
     try {
@@ -403,16 +408,20 @@ bool MeasureImportMemory(std::string text, long points, const std::string& path)
         return false;
     }
     size_t peak = g_peakBytes - before;
-    double peakPerPoint = (static_cast<double>(peak) - fileSize) / importedPoints;
+    // The import reads the text into the heap, or maps the file (then the
+    // text's pages are the system's cache, not the heap's).
+    bool textOnHeap = g_largestBlock >= fileSize;
+    double peakPerPoint = (static_cast<double>(peak) - (textOnHeap ? fileSize : 0)) / importedPoints;
     double keptPerPoint = static_cast<double>(kept) / importedPoints;
     // The goal is the 32-bit program's point, a 64-bit build's point where
     // that is larger, and 1% on top for the shapes' own records and names.
     double point = std::max(kGoalBytesPerPoint, static_cast<double>(sizeof(CPoint3D)));
     bool met = peakPerPoint <= point * 1.01;
-    std::printf("import memory: peak %.1f MB = file %.1f MB + %.2f bytes/point (goal <= %.0f, +1%% for "
+    char source[64] = "the file mapped, not on the heap, +";
+    if (textOnHeap) std::snprintf(source, sizeof source, "the text read, %.1f MB, +", fileSize / 1e6);
+    std::printf("import memory: peak %.1f MB = %s %.2f bytes/point (goal <= %.0f, +1%% for "
                 "shapes and names: %s); the shapes keep %.2f bytes/point; a point is %d bytes in this build\n",
-                peak / 1e6, fileSize / 1e6, peakPerPoint, point, Verdict(met), keptPerPoint,
-                static_cast<int>(sizeof(CPoint3D)));
+                peak / 1e6, source, peakPerPoint, point, Verdict(met), keptPerPoint, static_cast<int>(sizeof(CPoint3D)));
     return met;
 }
 
