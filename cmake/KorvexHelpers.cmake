@@ -227,3 +227,24 @@ function(korvex_write_run_lists)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/${file}-targets.txt CONTENT "${content}")
   endforeach()
 endfunction()
+
+# --- debug info beside the program --------------------------------------------
+
+# Moves the debug info of a win32 executable into <exe>.debug beside it and
+# leaves a debug link in its place. The loader maps every section of a PE
+# image, the DWARF ones too (nine tenths of the file in a RelWithDebInfo
+# build), and that was a measurable part of the program's start under Wine.
+# gdb finds the .debug file through the link; the exe stays one file that
+# needs nothing beside it to run.
+function(korvex_split_debug_info target)
+  if(NOT KORVEX_WIN32 OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+            $<TARGET_FILE:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Moving the debug info of ${target} into its .debug file"
+    VERBATIM)
+endfunction()
