@@ -262,6 +262,11 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
             nCmdShow = app->m_nCmdShow;
             app->m_nCmdShow = -1;  // only the first frame takes it
         }
+        // The bars take their commands' states ("Ready", the lock keys, the
+        // buttons) before the frame is shown, so that its first paint is the
+        // final one: the first idle update then changes nothing, where each
+        // new text of the visible status control would be painted at once.
+        SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
         ActivateFrame(nCmdShow);
         if (m_pActiveView) m_pActiveView->OnActivateView(TRUE, m_pActiveView,
                                                          m_pActiveView);

@@ -469,6 +469,51 @@ TEST_F(FrameBarsTest, LockIndicatorsShowWhileTheirKeyIsOn) {
     }
 }
 
+// What the bars show, pane by pane and button by button.
+std::vector<std::string> BarStates(CSpyFrame* pFrame) {
+    std::vector<std::string> states;
+    for (int i = 0; i < pFrame->StatusBar().GetCount(); ++i)
+        states.push_back("pane " + std::to_string(i) + ": " + PaneText(pFrame, i));
+    CToolBar& bar = pFrame->ToolBar();
+    for (int i = 0; i < bar.GetCount(); ++i)
+        states.push_back("button " + std::to_string(i) + ": " +
+                         std::to_string(bar.GetButtonStyle(i)));
+    return states;
+}
+
+// The frame's first paint shows the bars as they are to stay: "Ready", the
+// lock keys as they are, the buttons of the commands that can't run grayed.
+// The first idle update then finds nothing to change (a changed status text
+// would be painted again at once, on the screen).
+TEST(FrameStart, TheFirstPaintShowsTheBarsSettled) {
+    CFrameTestApp app;
+    ASSERT_TRUE(app.InitInstance());  // shown and painted, not idle yet
+    CSpyFrame* frame = app.Frame();
+    ASSERT_NE(nullptr, frame);
+    std::vector<std::string> painted = BarStates(frame);
+
+    EXPECT_EQ("Ready", PaneText(frame, 0));
+    struct Indicator {
+        int vk;
+        const char* text;
+    };
+    const Indicator indicators[] = {{VK_CAPITAL, "CAP"}, {VK_NUMLOCK, "NUM"}, {VK_SCROLL, "SCRL"}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((GetKeyState(indicators[i].vk) & 1) ? indicators[i].text : "",
+                  PaneText(frame, i + 1))
+            << indicators[i].text;
+    for (const CCommandRow& row : CommandTable()) {
+        if (row.button < 0) continue;
+        EXPECT_EQ(row.enabled,
+                  (frame->ToolBar().GetButtonStyle(row.button) & TBBS_DISABLED) == 0)
+            << row.tooltip;
+    }
+
+    app.Idle();
+    EXPECT_EQ(painted, BarStates(frame));
+    app.Close();
+}
+
 }  // namespace
 
 namespace {
