@@ -48,9 +48,12 @@ int CRecentFileList::Find(const char* lpszPathName) const {
 
 // Each entry is read into its own place: a missing value leaves its place
 // empty, and the entries after it stay where they are.
+// The section's key is opened once for all entries: each opening is a
+// chain of keys, and the list is read on the way to the first paint.
 void CRecentFileList::ReadList(const CRegistryProfile& profile) {
+    RegistryKey section = profile.OpenSectionKey(m_strSectionName);
     for (int i = 0; i < m_nSize; ++i)
-        m_arrNames[i] = profile.GetString(m_strSectionName, EntryName(i), "");
+        m_arrNames[i] = CRegistryProfile::QueryString(section.Get(), EntryName(i), "");
 }
 
 void CRecentFileList::WriteList(CRegistryProfile& profile) {

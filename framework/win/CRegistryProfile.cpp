@@ -47,17 +47,22 @@ RegistryKey CRegistryProfile::OpenSectionKey(const char* lpszSection) const {
 CString CRegistryProfile::GetString(const char* lpszSection,
                                     const char* lpszEntry,
                                     const char* lpszDefault) const {
-    CString result(lpszDefault);
     RegistryKey key = OpenSectionKey(lpszSection);
-    if (!key) return result;
+    return QueryString(key.Get(), lpszEntry, lpszDefault);
+}
+
+CString CRegistryProfile::QueryString(HKEY hKey, const char* lpszEntry,
+                                      const char* lpszDefault) {
+    CString result(lpszDefault);
+    if (!hKey) return result;
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key.Get(), lpszEntry, nullptr, &type, nullptr,
-                         &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(hKey, lpszEntry, nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
         type != REG_SZ)
         return result;
     CString value;
     char* buf = value.GetBufferSetLength(static_cast<int>(size));
-    if (RegQueryValueExA(key.Get(), lpszEntry, nullptr, &type,
+    if (RegQueryValueExA(hKey, lpszEntry, nullptr, &type,
                          reinterpret_cast<BYTE*>(buf), &size) ==
         ERROR_SUCCESS) {
         value.ReleaseBuffer();  // up to the terminating zero

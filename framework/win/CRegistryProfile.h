@@ -41,6 +41,10 @@ public:
     RegistryKey OpenSectionKey(const char* lpszSection) const;
 
     // Registry helpers the framework shares.
+    // A string value of an open key; a missing value, or one of another
+    // type, gives the default.
+    static CString QueryString(HKEY hKey, const char* lpszEntry,
+                               const char* lpszDefault);
     // Deletes a key with everything below it.
     static LONG DeleteKeyTree(HKEY hParent, const char* lpszName);
     static BOOL KeyExists(HKEY hParent, const char* lpszName);
