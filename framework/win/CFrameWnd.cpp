@@ -9,6 +9,7 @@
 #include "framework/win/CDockBar.h"
 #include "framework/win/CDockSite.h"
 #include "framework/win/CDocument.h"
+#include "framework/win/CMiniDockFrameWnd.h"
 #include "framework/win/CView.h"
 #include "framework/win/CWinApp.h"
 #include "framework/win/HandleOwners.h"
@@ -324,6 +325,13 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     if (!bDelay) RecalcLayout();
 }
 
+bool CFrameWnd::HasFloatingBars() const {
+    for (CControlBar* bar : m_bars)
+        if (CMiniDockFrameWnd* mini = bar->GetMiniFrame())
+            if (mini->m_hWnd) return true;
+    return false;
+}
+
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
     if (!m_pDockSite) m_pDockSite = std::make_unique<CDockSite>(this);
     m_pDockSite->EnableDocking(dwDockStyle);
@@ -503,9 +511,11 @@ LRESULT CFrameWnd::OnNcActivate(WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcA(m_hWnd, WM_NCACTIVATE, active, 0);
 }
 
+// Without a floating bar the system's own caption drawing is all there is
+// to do (and drawing the caption again costs the start a millisecond).
 LRESULT CFrameWnd::OnActivate(WPARAM wParam, LPARAM lParam) {
     LRESULT result = Default();
-    if (!m_pDockSite) return result;
+    if (!m_pDockSite || !HasFloatingBars()) return result;
     BOOL active = LOWORD(wParam) != WA_INACTIVE;
     if (active) m_pDockSite->RaiseFloatingWindows();
     m_pDockSite->ShowCaptionsActive(

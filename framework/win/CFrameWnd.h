@@ -126,6 +126,8 @@ protected:
     // The caption shows active while the frame or a floating bar of it is.
     LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+    // Whether a bar of this frame is in a floating window of its own.
+    bool HasFloatingBars() const;
 
     // The bar toggles of the View menu: the bar whose window id is the
     // command id.
