@@ -19,6 +19,7 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_WM_PAINT()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_TIMER, OnTimer)
     ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
     ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
     ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
@@ -302,6 +303,40 @@ void CToolBar::SetBarStyle(DWORD dwStyle) {
 
 // ---- tooltips -----------------------------------------------------------
 
+// The tooltip window is made just after the bar is first painted, once the
+// program has had time to wait for input (a timer), or before that when it
+// is first wanted: the pointer on the bar, or a caller asking for it. It is
+// a top-level window, which the first paint does not need and which costs
+// the start milliseconds under Wine. Its owner is the bar's frame, floating
+// or not, as when it was made with the bar.
+HWND CToolBar::GetToolTipWnd() {
+    EnsureToolTip();
+    return m_hWndToolTip;
+}
+
+LRESULT CToolBar::OnTimer(WPARAM wParam, LPARAM) {
+    if (wParam != kToolTipTimer) return Default();
+    ::KillTimer(m_hWnd, kToolTipTimer);
+    EnsureToolTip();
+    return 0;
+}
+
+bool CToolBar::EnsureToolTip() {
+    if (m_hWndToolTip) return true;
+    if (!m_hWnd || !(m_dwStyle & CBRS_TOOLTIPS)) return false;
+    ::KillTimer(m_hWnd, kToolTipTimer);
+    CWnd* frame = m_pOwnerFrame ? m_pOwnerFrame->GetHostWnd() : nullptr;
+    HWND owner = frame && frame->m_hWnd ? frame->m_hWnd : m_hWnd;
+    m_hWndToolTip = CreateWindowExA(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr),
+        nullptr);
+    if (!m_hWndToolTip) return false;
+    SetToolTipTools();
+    return true;
+}
+
 void CToolBar::UpdateToolTips() {
     if (!m_hWnd) return;
     if (!(m_dwStyle & CBRS_TOOLTIPS)) {
@@ -309,16 +344,12 @@ void CToolBar::UpdateToolTips() {
         m_hWndToolTip = nullptr;
         return;
     }
-    if (!m_hWndToolTip) {
-        m_hWndToolTip = CreateWindowExA(
-            WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-            GetModuleHandleA(nullptr), nullptr);
-        if (!m_hWndToolTip) return;
-    }
-    // One tool per shown button; its text is what follows the first newline
-    // of the command's string.
+    if (m_hWndToolTip) SetToolTipTools();
+}
+
+// One tool per shown button; its text is what follows the first newline
+// of the command's string.
+void CToolBar::SetToolTipTools() {
     TTTOOLINFOA info = {};
     info.cbSize = TTTOOLINFOA_V2_SIZE;
     info.hwnd = m_hWnd;
@@ -349,7 +380,7 @@ void CToolBar::UpdateToolTips() {
 }
 
 void CToolBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_hWndToolTip) return;
+    if (!EnsureToolTip()) return;
     MSG msg = {m_hWnd, message, wParam, lParam,
                static_cast<DWORD>(GetMessageTime()), {0, 0}};
     GetCursorPos(&msg.pt);
@@ -406,6 +437,8 @@ void CToolBar::DrawButton(HDC hDC, HDC hImageDC, const Button& b) const {
 }
 
 void CToolBar::OnPaint() {
+    if (!m_bToolTipTimerSet && !m_hWndToolTip && (m_dwStyle & CBRS_TOOLTIPS))
+        m_bToolTipTimerSet = ::SetTimer(m_hWnd, kToolTipTimer, USER_TIMER_MINIMUM, nullptr) != 0;
     PAINTSTRUCT ps;
     HDC hDC = BeginPaint(m_hWnd, &ps);
     {

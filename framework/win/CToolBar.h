@@ -56,7 +56,8 @@ public:
     void SetButtonStyle(int nIndex, UINT nStyle);
     // Rows of the current layout.
     int GetRowCount() const;
-    HWND GetToolTipWnd() const { return m_hWndToolTip; }
+    // The bar's tooltip window (CBRS_TOOLTIPS), made when first asked for.
+    HWND GetToolTipWnd();
 
     void SetBarStyle(DWORD dwStyle) override;
     SIZE CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
@@ -82,6 +83,8 @@ protected:
     // Lays the buttons out for the bar's current way of lying.
     void ApplyLayout();
     void UpdateToolTips();
+    bool EnsureToolTip();
+    void SetToolTipTools();
     int HitTest(POINT ptClient) const;
     void InvalidateButton(int nIndex);
     void DrawButton(HDC hDC, HDC hImageDC, const Button& b) const;
@@ -99,6 +102,7 @@ protected:
     // The images take the new 3-D colours.
     LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     std::vector<Button> m_buttons;
     SIZE m_sizeImage = {16, 15};
@@ -106,6 +110,8 @@ protected:
     OwnedBitmap m_hbmImages;  // the strip, in the system's 3-D colours
     OwnedBitmap m_hbmMask;    // 1 where the strip shows background
     HWND m_hWndToolTip = nullptr;
+    static const UINT_PTR kToolTipTimer = 1;  // makes the tooltip after the first paint
+    bool m_bToolTipTimerSet = false;
     UINT m_nIDBitmap = 0;           // the bitmap resource of the images
     int m_nMRUWidth = 0x7FFFFFFF;   // floating wrap width; one row at first
     int m_iHot = -1;                // the button under the pointer
