@@ -33,14 +33,11 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "framework/core/CException.h"
 #include "import/CChunkedShapeTextParser.h"
 #include "import/CShapeTextParser.h"
 #include "import/ImportShapeText.h"
+#include "import/ShapeTextChunkPlan.h"
 
 
 // ---- heap accounting: every allocation of the program goes through here ----
@@ -204,33 +201,6 @@ std::string GenerateShortText(long points, int sections) {
     return text;
 }
 
-// One pass over the bytes, 16 at a time: each block's LFs are added to byte
-// counters that are summed before they can overflow.
-size_t CountLineEnds(const char* text, size_t length) {
-    size_t count = 0, i = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (length - i >= 64) {
-        size_t rounds = std::min<size_t>((length - i) / 64, 255);
-        __m128i a = zero, b = zero, c = zero, d = zero;
-        for (size_t r = 0; r < rounds; ++r, i += 64) {
-            const __m128i* p = reinterpret_cast<const __m128i*>(text + i);
-            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(_mm_loadu_si128(p), lf));
-            b = _mm_sub_epi8(b, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), lf));
-            c = _mm_sub_epi8(c, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), lf));
-            d = _mm_sub_epi8(d, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), lf));
-        }
-        __m128i sums = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)),
-                                     _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
-        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    }
-#endif
-    for (; i < length; ++i) count += text[i] == '\n';
-    return count;
-}
-
 // The obvious way: cut each line with a NUL, then strchr, strrchr and atoi.
 // Works on its own copy of the text, which it cuts.
 long NaiveParse(char* text, CShapeArray& shapes) {
@@ -348,7 +318,7 @@ bool MeasureText(const char* title, const std::string& text, long points, bool w
     std::printf("%s: %ld points, %.1f MB, %.1f bytes a line\n", title, points, text.size() / 1e6,
                 static_cast<double>(text.size()) / points);
     size_t lineEnds = 0;
-    double limit = BestTime(runs, [&] { lineEnds = CountLineEnds(text.c_str(), text.size()); });
+    double limit = BestTime(runs, [&] { lineEnds = CountLineEnds(text.c_str(), 0, text.size()); });
     Report("line-end count (limit)", limit, text.size(), static_cast<long>(lineEnds), limit);
     const int chunks = CChunkedShapeTextParser::ChunkCountFor(text.size());
     char chunkedTitle[64];
@@ -437,9 +407,7 @@ int main(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
     std::printf("warning: built with sanitizers or without optimisation: the figures mean little\n");
 #endif
-#if !defined(__SSE2__)
-    std::printf("warning: the line-end count runs without SSE2: the limit is low\n");
-#endif
+    if (!ProcessorHasSse2()) std::printf("warning: the line-end count runs without SSE2: the limit is low\n");
     std::printf("%ld points in %d sections, CR LF; best of %d runs\n", points, sections, runs);
     bool ok = MeasureText("short numbers", GenerateShortText(points, sections), points, false, runs);
     std::string walk = GenerateWalkText(points, sections);
