@@ -277,15 +277,12 @@ int CChunkedShapeTextParser::ChunkCountFor(size_t length) {
     return static_cast<int>(count);
 }
 
-void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCount, int threadCount) {
-    m_chunks.clear();
-    m_single.RemoveAll();
-    if (chunkCount <= 1) {
-        m_parser.Parse(text, length, m_single);
-        return;
-    }
+// Runs step; when it fails, the chunks go and the failure travels on, memory
+// running out as the framework's memory exception.
+template <typename Step>
+void CChunkedShapeTextParser::DroppingChunksOnFailure(Step step) {
     try {
-        CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount);
+        step();
     } catch (const std::bad_alloc&) {
         m_chunks.clear();
         AfxThrowMemoryException();
@@ -295,20 +292,22 @@ void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCo
     }
 }
 
+void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCount, int threadCount) {
+    m_chunks.clear();
+    m_single.RemoveAll();
+    if (chunkCount <= 1) {
+        m_parser.Parse(text, length, m_single);
+        return;
+    }
+    DroppingChunksOnFailure([&] { CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount); });
+}
+
 void CChunkedShapeTextParser::JoinInto(CShapeArray& shapes) {
     CShapeArray result;
     if (m_chunks.empty()) {
         result.Swap(m_single);
     } else {
-        try {
-            JoinChunks(m_chunks, result);
-        } catch (const std::bad_alloc&) {
-            m_chunks.clear();
-            AfxThrowMemoryException();
-        } catch (...) {
-            m_chunks.clear();
-            throw;
-        }
+        DroppingChunksOnFailure([&] { JoinChunks(m_chunks, result); });
         m_chunks.clear();
     }
     shapes.Swap(result);

@@ -56,6 +56,9 @@ public:
     void JoinInto(CShapeArray& shapes);
 
 private:
+    template <typename Step>
+    void DroppingChunksOnFailure(Step step);
+
     const CShapeTextParser& m_parser;
     std::vector<ParsedShapeTextChunk> m_chunks;
     CShapeArray m_single;   // the result of a parse in one chunk
