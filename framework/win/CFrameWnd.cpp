@@ -152,7 +152,11 @@ void CFrameWnd::OnClose() {
     DestroyWindow();
 }
 
+// While the frame is disabled its modal loop (printing, a dialog, a message
+// box) works on the document and the view: the session may not end under
+// it, as a close may not.
 LRESULT CFrameWnd::OnQueryEndSession(WPARAM, LPARAM) {
+    if (!::IsWindowEnabled(m_hWnd)) return FALSE;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) return app->SaveAllModified();
     return TRUE;
@@ -160,7 +164,7 @@ LRESULT CFrameWnd::OnQueryEndSession(WPARAM, LPARAM) {
 
 LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM) {
     CWinApp* app = AfxGetApp();
-    if (wParam && app && app->m_pMainWnd == this) app->EndSession();
+    if (wParam && app && app->m_pMainWnd == this && ::IsWindowEnabled(m_hWnd)) app->EndSession();
     return 0;
 }
 

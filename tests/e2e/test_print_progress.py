@@ -4,14 +4,16 @@ of millions of points shows it, captioned with the program's name, with the
 document, the printer and its port and the page, over a disabled main
 window; Cancel aborts the job, so that nothing reaches the queue, and gives
 the main window back; printed to the end, the dialog goes by itself and the
-page lands, and a close posted meanwhile by another program is refused. "/p"
-shows it too."""
+page lands, and a close posted meanwhile by another program is refused, as
+is the end of the user's session (the printing would be lost). "/p" shows it
+too."""
 
 import os
 import time
 
 import korvex_e2e as e2e
 import test_import_support as imp
+from test_logoff import EXIT_REFUSED, end_session_helper
 from test_print import print_dialog
 
 WS_DISABLED = 0x08000000
@@ -60,11 +62,14 @@ def test_cancel_aborts_the_job_and_the_end_sends_it(s):
     assert app.running()
 
     # Printed to the end: the dialog goes by itself, the page lands, the window is back. A close
-    # that another program posts meanwhile is refused: the job goes on and the program stays.
+    # that another program posts meanwhile is refused, and so is the end of the session: the job
+    # goes on and the program stays.
     dlg = print_dialog(s, main)
     dlg.click_button(1)
     progress = printing_dialog(s)
     main.close()
+    logoff = s.start(end_session_helper(), ["big.kvx - korvex"])
+    assert logoff.wait() == EXIT_REFUSED, "the session was let end while printing"
     progress.wait_gone(timeout=180)
     pdf = s.wait_for_new_pdf(before, timeout=180)
     assert e2e.pdf_page_count(pdf) == 1
