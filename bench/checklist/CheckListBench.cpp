@@ -19,23 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProgramFrame.h"
 #include "bench/WinBenchSupport.h"
-#include "app/CMainFrame.h"
 #include "docview/CKorvexDoc.h"
 #include "docview/CKorvexView.h"
-#include "framework/win/CDocManager.h"
-#include "framework/win/CSingleDocTemplate.h"
-#include "framework/win/CWinApp.h"
-#include "res/resource.h"
 
 namespace {
-
-class CBenchApp : public CWinApp {
-public:
-    CBenchApp() : CWinApp("korvex") {}
-};
-
-CBenchApp g_app;
 
 std::vector<std::string> Names(int count, bool shuffled) {
     std::vector<std::string> names;
@@ -104,16 +93,9 @@ double PlainFill(HWND parent, const std::vector<std::string>& names) {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     int largest = __argc > 1 ? std::max(1, atoi(__argv[1])) : 1000000;
-    AfxWinInit(&g_app, hInstance, const_cast<char*>(""), SW_SHOWNORMAL);
-    g_app.AddDocTemplate(new CSingleDocTemplate(
-        IDR_MAINFRAME, RUNTIME_CLASS(CKorvexDoc), RUNTIME_CLASS(CMainFrame),
-        RUNTIME_CLASS(CKorvexView)));
-    g_app.OnFileNew();
-    auto* frame = static_cast<CFrameWnd*>(g_app.m_pMainWnd);
+    CFrameWnd* frame = StartProgramFrame(hInstance, 800, 600);
     if (!frame) return 2;
-    SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
     auto* doc = static_cast<CKorvexDoc*>(frame->GetActiveDocument());
-    Pump();
 
     bool ok = true;
     for (int count : {100000, 1000000}) {

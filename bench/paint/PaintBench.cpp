@@ -37,25 +37,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProgramFrame.h"
 #include "bench/WinBenchSupport.h"
-#include "app/CMainFrame.h"
 #include "framework/logic/LineRaster.h"
 #include "framework/win/HandleOwners.h"
 #include "docview/CKorvexDoc.h"
 #include "docview/CKorvexView.h"
-#include "framework/win/CDocManager.h"
-#include "framework/win/CSingleDocTemplate.h"
-#include "framework/win/CWinApp.h"
-#include "res/resource.h"
 
 namespace {
-
-class CBenchApp : public CWinApp {
-public:
-    CBenchApp() : CWinApp("korvex") {}
-};
-
-CBenchApp g_app;
 
 struct Rng {
     uint32_t s;
@@ -269,17 +258,10 @@ std::vector<std::vector<POINT>> Points(const CShapeArray& shapes) {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     int runs = __argc > 1 ? std::max(1, atoi(__argv[1])) : 5;
-    AfxWinInit(&g_app, hInstance, const_cast<char*>(""), SW_SHOWNORMAL);
-    g_app.AddDocTemplate(new CSingleDocTemplate(
-        IDR_MAINFRAME, RUNTIME_CLASS(CKorvexDoc), RUNTIME_CLASS(CMainFrame),
-        RUNTIME_CLASS(CKorvexView)));
-    g_app.OnFileNew();
-    auto* frame = static_cast<CFrameWnd*>(g_app.m_pMainWnd);
+    CFrameWnd* frame = StartProgramFrame(hInstance, 1000, 780);
     if (!frame) return 2;
-    SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 1000, 780, SWP_SHOWWINDOW);
     auto* view = static_cast<CKorvexView*>(frame->GetActiveView());
     HWND hView = view->m_hWnd;
-    Pump();
     RECT client;
     GetClientRect(hView, &client);
     std::printf("paint: view client area %ldx%ld, best of %d runs\n",
