@@ -111,6 +111,7 @@ struct ChunkQueue {
     char* text;
     size_t length;
     int chunkCount;
+    const CChunkedShapeTextParser::PieceDone& pieceDone;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::atomic<bool> planClaimed{false};
@@ -158,6 +159,7 @@ struct ChunkQueue {
         for (size_t i; !failed && (i = next++) < chunks.size();) {
             try {
                 ParseChunk(parser, chunks[i]);
+                if (pieceDone) pieceDone(static_cast<size_t>(chunks[i].text - text), chunks[i].length + 1);
             } catch (...) {
                 chunks[i].error = std::current_exception();
                 failed = true;
@@ -188,8 +190,9 @@ struct ChunkQueue {
 // point storage hold the same process-wide memory map (with 14 helpers
 // parsing as they came, the last one started 15-19 ms late instead of 7-10).
 void CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, char* text,
-                          size_t length, int chunkCount, int threadCount) {
-    ChunkQueue queue{parser, chunks, text, length, chunkCount};
+                          size_t length, int chunkCount, int threadCount,
+                          const CChunkedShapeTextParser::PieceDone& pieceDone) {
+    ChunkQueue queue{parser, chunks, text, length, chunkCount, pieceDone};
     long long most = std::min<long long>(std::max(threadCount, 1), 1LL * chunkCount * kPiecesPerChunk);
     size_t helperCount = static_cast<size_t>(most) - 1;
     {
@@ -292,14 +295,16 @@ void CChunkedShapeTextParser::DroppingChunksOnFailure(Step step) {
     }
 }
 
-void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCount, int threadCount) {
+void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCount, int threadCount,
+                                          const PieceDone& pieceDone) {
     m_chunks.clear();
     m_single.RemoveAll();
     if (chunkCount <= 1) {
         m_parser.Parse(text, length, m_single);
         return;
     }
-    DroppingChunksOnFailure([&] { CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount); });
+    DroppingChunksOnFailure(
+        [&] { CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount, pieceDone); });
 }
 
 void CChunkedShapeTextParser::JoinInto(CShapeArray& shapes) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "import/CShapeTextParser.h"
@@ -48,11 +49,19 @@ public:
     // Parse with ChunkCountFor(length) chunks, one thread each.
     void Parse(char* text, size_t length, CShapeArray& shapes);
 
+    // Told, on the thread that parsed it and as soon as it is parsed, of
+    // each piece of the text that the parse will not read again: its offset
+    // in the text and its length, with the NUL that ends it. Pieces come in
+    // any order, several at once; together they are text[0, length]. Not
+    // called for a parse in one chunk.
+    using PieceDone = std::function<void(size_t offset, size_t length)>;
+
     // Parse in two steps, so that the text can be freed before the chunks
     // are joined (which may copy points): ParseChunks reads the text and
     // keeps the chunks' shapes, JoinInto gives shapes the result. Either
     // raises CMemoryException as Parse does.
-    void ParseChunks(char* text, size_t length, int chunkCount, int threadCount);
+    void ParseChunks(char* text, size_t length, int chunkCount, int threadCount,
+                     const PieceDone& pieceDone = PieceDone());
     void JoinInto(CShapeArray& shapes);
 
 private:

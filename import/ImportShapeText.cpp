@@ -14,12 +14,15 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
         throw error;
     CFileContents text(file);
 
-    // A large text is parsed in chunks on several threads; the text is freed
-    // before the chunks are joined.
+    // A large text is parsed in chunks on several threads, and each piece's
+    // pages are given back as soon as it is parsed, so that the import never
+    // holds the whole text and all the points at once; the rest of the text
+    // is freed before the chunks are joined.
     CShapeTextParser parser(AnsiLeadByteTable());
     CChunkedShapeTextParser chunked(parser);
     int chunks = CChunkedShapeTextParser::ChunkCountFor(text.Length());
-    chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks);
+    chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
+                        [&text](size_t offset, size_t length) { text.Discard(offset, length); });
     text.Release();
     chunked.JoinInto(shapes);
 }

@@ -8,8 +8,15 @@
 // not be reported), files whose length fills their last page (no room for
 // the NUL), and any file the system will not map, are read with one read
 // into new memory, with that read's errors.
+//
+// A mapped file longer than one span is mapped as consecutive spans, so
+// that a reader done with a part of the text can give its pages back
+// before the end (Discard): a large import then never holds the whole text
+// and all of its points at once. Where the spans can't be placed back to
+// back, the file is one view, as a short file always is.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -17,11 +24,17 @@ class CFile;
 
 class CFileContents {
 public:
+    // The span a mapped file is given back in: a multiple of the 64 KB in
+    // which Windows places views.
+    static const size_t kViewGranularity = 64 * 1024;
+    static const size_t kDefaultSpanBytes = 64 * kViewGranularity;
+
     // Takes the contents of file, open for reading and positioned at its
-    // start; file may be closed afterwards. Raises CFileException when the file cannot
-    // be read, and CMemoryException when memory runs out or the file is
-    // too large to be held in memory.
-    explicit CFileContents(CFile& file);
+    // start; file may be closed afterwards. spanBytes is rounded up to a
+    // multiple of kViewGranularity. Raises CFileException when the file
+    // cannot be read, and CMemoryException when memory runs out or the file
+    // is too large to be held in memory.
+    explicit CFileContents(CFile& file, size_t spanBytes = kDefaultSpanBytes);
     ~CFileContents() { Release(); }
     CFileContents(const CFileContents&) = delete;
     CFileContents& operator=(const CFileContents&) = delete;
@@ -30,18 +43,38 @@ public:
     char* Data() const { return m_data; }
     size_t Length() const { return m_length; }
     bool IsMapped() const { return m_view != nullptr; }
+    // Whether the mapping is in spans that Discard can give back.
+    bool IsInSpans() const { return m_spanCount > 0; }
+
+    // Tells that Data()[offset, offset + length) will not be read or written
+    // again; the NUL at Length() counts as a byte of its own. Each span of a
+    // mapping in spans goes back to the system once all of its bytes are
+    // discarded; other contents keep their memory until Release. A byte is
+    // discarded at most once. Threads may discard ranges of their own at
+    // the same time.
+    void Discard(size_t offset, size_t length);
+
     // Gives the memory back now.
     void Release();
 
 private:
     // The system's part: a copy-on-write view of the whole file when it can
-    // hold the NUL and the file may be mapped, else nullptr.
-    static void* MapCopyOnWrite(CFile& file, size_t length);
-    static void Unmap(void* view, size_t length);
+    // hold the NUL and the file may be mapped, else nullptr. inSpans tells
+    // whether each span of spanBytes (the last one up to the NUL) may be
+    // unmapped on its own.
+    static char* MapCopyOnWrite(CFile& file, size_t length, size_t spanBytes, bool& inSpans);
+    // Unmaps a view, or one span of a view in spans.
+    static void Unmap(char* start, size_t length);
     void ReadIntoMemory(CFile& file, size_t length);
+
+    size_t SpanLength(size_t span) const;
+    void DiscardInSpan(size_t span, size_t bytes);
 
     char* m_data = nullptr;
     size_t m_length = 0;
-    void* m_view = nullptr;
+    char* m_view = nullptr;
+    size_t m_spanBytes = 0;
+    size_t m_spanCount = 0;   // 0 when the mapping is not in spans
+    std::unique_ptr<std::atomic<size_t>[]> m_discarded;   // bytes discarded, by span
     std::unique_ptr<char[]> m_read;
 };

@@ -173,8 +173,9 @@ void CFile::Remove(const char* lpszFileName) {
 // ---- contents ---------------------------------------------------------------
 
 // The host build maps every regular file it can: it runs tests, which
-// read local files.
-void* CFileContents::MapCopyOnWrite(CFile& file, size_t length) {
+// read local files. Any page-aligned part of a mapping can be unmapped on
+// its own, so the whole view is in spans.
+char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t, bool& inSpans) {
     long page = sysconf(_SC_PAGESIZE);
     if (file.m_hFile == CFile::hFileNull || length == 0 || page <= 0 ||
         length % static_cast<size_t>(page) == 0)
@@ -187,7 +188,8 @@ void* CFileContents::MapCopyOnWrite(CFile& file, size_t length) {
         munmap(view, length);
         return nullptr;
     }
-    return view;
+    inSpans = true;
+    return static_cast<char*>(view);
 }
 
-void CFileContents::Unmap(void* view, size_t length) { munmap(view, length); }
+void CFileContents::Unmap(char* start, size_t length) { munmap(start, length); }

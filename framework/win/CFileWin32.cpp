@@ -1,12 +1,15 @@
 // CFile on the Win32 file API.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "framework/core/CFile.h"
 #include "framework/core/CFileContents.h"
 #include "framework/core/CFileException.h"
+#include "framework/win/HandleOwners.h"
 #include "framework/win/LongPath.h"
 
 namespace {
@@ -76,6 +79,7 @@ size_t PageSize() {
 }
 
 }  // namespace
+
 
 int CFileException::OsErrorToException(long lOsError) {
     switch (static_cast<DWORD>(lOsError)) {
@@ -227,20 +231,55 @@ void CFile::Remove(const char* lpszFileName) {
 
 // ---- contents ---------------------------------------------------------------
 
-void* CFileContents::MapCopyOnWrite(CFile& file, size_t length) {
+namespace {
+
+void UnmapSpans(char* base, size_t length, size_t spanBytes) {
+    for (size_t offset = 0; offset < length; offset += spanBytes) UnmapViewOfFile(base + offset);
+}
+
+// Views of the file, one per span, placed back to back in a range of the
+// address space that was free a moment ago, so that each can be unmapped on
+// its own (a copy-on-write view can only go whole). nullptr when a place was
+// taken meanwhile by another thread, with those placed unmapped again.
+char* MapSpansBackToBack(HANDLE mapping, size_t length, size_t spanBytes) {
+    void* range = VirtualAlloc(nullptr, length + 1, MEM_RESERVE, PAGE_NOACCESS);
+    if (!range) return nullptr;
+    VirtualFree(range, 0, MEM_RELEASE);
+    char* base = static_cast<char*>(range);
+    for (size_t offset = 0; offset < length; offset += spanBytes) {
+        uint64_t at = offset;
+        void* view = MapViewOfFileEx(mapping, FILE_MAP_COPY, static_cast<DWORD>(at >> 32), static_cast<DWORD>(at),
+                                     std::min(spanBytes, length - offset), base + offset);
+        if (view == base + offset) continue;
+        if (view) UnmapViewOfFile(view);
+        UnmapSpans(base, offset, spanBytes);
+        return nullptr;
+    }
+    return base;
+}
+
+}  // namespace
+
+char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t spanBytes, bool& inSpans) {
     if (file.m_hFile == CFile::hFileNull || length == 0 || length % PageSize() == 0 ||
         !IsOnLocalDisk(file.GetFilePath()))
         return nullptr;
-    HANDLE mapping = CreateFileMappingA(Handle(file.m_hFile), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+    // The views keep the mapping when its handle is closed.
+    UniqueHandle<HANDLE, ::CloseHandle> mapping(
+        CreateFileMappingA(Handle(file.m_hFile), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
     if (!mapping) return nullptr;
-    void* view = MapViewOfFile(mapping, FILE_MAP_COPY, 0, 0, length);
-    CloseHandle(mapping);  // the view keeps the mapping
+    // A file of one span is one view either way.
+    bool manySpans = length >= spanBytes;
+    char* view = manySpans ? MapSpansBackToBack(mapping.Get(), length, spanBytes) : nullptr;
+    inSpans = view != nullptr || !manySpans;
+    if (!view) view = static_cast<char*>(MapViewOfFile(mapping.Get(), FILE_MAP_COPY, 0, 0, length));
     // The rest of the last page past the file's end reads as zeros.
-    if (view && static_cast<const char*>(view)[length] != '\0') {
-        UnmapViewOfFile(view);
+    if (view && view[length] != '\0') {
+        if (inSpans) UnmapSpans(view, length, spanBytes);
+        else UnmapViewOfFile(view);
         return nullptr;
     }
     return view;
 }
 
-void CFileContents::Unmap(void* view, size_t) { UnmapViewOfFile(view); }
+void CFileContents::Unmap(char* start, size_t) { UnmapViewOfFile(start); }

@@ -6,18 +6,24 @@
 // under Wine, and the cuts do not depend on them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/core/AnsiCodePage.h"
+#include "framework/core/CFile.h"
+#include "framework/core/CFileContents.h"
 #include "import/CChunkedShapeTextParser.h"
 #include "import/ImportShapeText.h"
+#include "tests/host/core/CFileContentsTestSupport.h"
 #include "tests/host/import/ShapeTextTestSupport.h"
 
 namespace {
@@ -136,21 +142,85 @@ TEST(ChunkedShapeTextParse, ChunkCountFollowsTheTextsSize) {
     EXPECT_LE(CChunkedShapeTextParser::ChunkCountFor(5 << 20), 2);
 }
 
+std::filesystem::path TempDatPath() {
+    return std::filesystem::temp_directory_path() /
+           ("korvex-chunked-" + std::to_string(std::random_device()()) + ".dat");
+}
+
+std::string RandomSections(std::mt19937& random, size_t size, int maxLines) {
+    std::string text;
+    for (int s = 0; text.size() < size; ++s) {
+        text += "[section " + std::to_string(s) + "]\r\n";
+        for (int i = random() % maxLines; i > 0; --i)
+            text += std::to_string(random() % 900) + "," + std::to_string(random() % 600) + "," +
+                    std::to_string(random()) + "\r\n";
+    }
+    return text;
+}
+
+// A mapped file whose pieces are discarded as the parse reports them done,
+// as the import does, in spans of 64 KB: a read of a piece after it was
+// reported would fault. The pieces cover the text and its NUL once, every
+// span is gone before the join, and the result is the single parse's.
+TEST(ChunkedShapeTextParse, PiecesGivenBackAsTheyAreParsedLeaveTheSameResult) {
+    std::mt19937 random(11);
+    struct Case {
+        const char* title;
+        std::string text;
+        int chunks, threads;
+    } cases[] = {
+        {"sections of every size", Points(500, 1) + RandomSections(random, 1 << 20, 3000), 8, 8},
+        {"sections of every size, on one thread", RandomSections(random, 1 << 20, 3000), 5, 1},
+        {"one shape across every chunk", "[long]\r\n" + Points(60000, 0), 6, 6},
+        {"a NUL halfway", RandomSections(random, 300000, 500) + std::string(1, '\0') +
+                              RandomSections(random, 300000, 500), 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::path path = TempDatPath();
+        std::ofstream(path, std::ios::binary) << c.text;
+        CFile file(path.string().c_str(), CFile::modeRead | CFile::shareExclusive | CFile::typeBinary);
+        CFileContents contents(file, CFileContents::kViewGranularity);
+        file.Close();
+        std::filesystem::remove(path);
+        ASSERT_TRUE(contents.IsInSpans());
+
+        std::mutex lock;
+        std::vector<std::pair<size_t, size_t>> pieces;
+        CShapeTextParser parser(nullptr);
+        CChunkedShapeTextParser chunked(parser);
+        chunked.ParseChunks(contents.Data(), contents.Length(), c.chunks, c.threads,
+                            [&](size_t offset, size_t length) {
+                                contents.Discard(offset, length);
+                                std::lock_guard<std::mutex> hold(lock);
+                                pieces.emplace_back(offset, length);
+                            });
+        std::sort(pieces.begin(), pieces.end());
+        size_t covered = 0;
+        for (const auto& piece : pieces) {
+            EXPECT_EQ(piece.first, covered);
+            covered = piece.first + piece.second;
+        }
+        EXPECT_EQ(covered, c.text.size() + 1);
+        EXPECT_GE(pieces.size(), static_cast<size_t>(c.chunks));
+        for (size_t at = 0; at <= c.text.size(); at += CFileContents::kViewGranularity)
+            EXPECT_FALSE(IsAddressMapped(contents.Data() + at)) << "at " << at;
+
+        CShapeArray shapes;
+        chunked.JoinInto(shapes);
+        EXPECT_TRUE(ToReference(shapes) == ParseText(c.text));
+    }
+}
+
 // A file large enough for the import to cut it, of sections of every size
 // and a headerless start, as the single parse reads it.
 TEST(ChunkedShapeTextParse, ImportOfALargeFileMatchesTheSingleParse) {
     std::mt19937 random(7);
     std::string text;
     for (int i = 0; i < 3000; ++i) text += std::to_string(random()) + ",-" + std::to_string(random() % 1000) + ",1\r\n";
-    for (int s = 0; text.size() < (6u << 20); ++s) {
-        text += "[section " + std::to_string(s) + "]\r\n";
-        for (int i = random() % 20000; i > 0; --i)
-            text += std::to_string(random() % 900) + "," + std::to_string(random() % 600) + "," +
-                    std::to_string(random()) + "\r\n";
-    }
+    text += RandomSections(random, 6u << 20, 20000);
     ASSERT_GT(CChunkedShapeTextParser::ChunkCountFor(text.size()), std::thread::hardware_concurrency() > 1 ? 1 : 0);
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("korvex-chunked-" + std::to_string(std::random_device()()) + ".dat");
+    std::filesystem::path path = TempDatPath();
     std::ofstream(path, std::ios::binary) << text;
     CShapeArray shapes;
     ImportShapeText(path.string().c_str(), shapes);
