@@ -83,6 +83,12 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
 // another) or that the system runs less takes fewer. A cut goes to the first header line up to
 // half a piece past its split point, so that on a sectioned file the pieces
 // are uneven rather than a shape cut in two and copied when joined.
+//
+// When the caller gives each piece's text back as it is parsed, an import's
+// peak is the whole text (read once to reserve the points' storage) beside
+// the points of the first pieces the threads take. More pieces would lower
+// it, but four a chunk made the parse of a 5M-point walk about 6% and of
+// short numbers about 13% slower under Wine.
 const int kPiecesPerChunk = 2;
 
 std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount) {

@@ -13,7 +13,11 @@ with real keys (inside scripts/test-env; `make bench` runs it there):
    most 20 ms), with the longest wait for an answer; a repaint (minimised and
    restored) the same way; the save; the process's peak memory (resident and
    virtual, from /proc; the resident peak from the key on, against what the
-   program held with the dialog open). Beside the 5M import, gnuplot plots the same file
+   program held with the dialog open), less the file's size, per point: the
+   program reads the whole text before it parses, then gives each piece of
+   the text back to the system as soon as that piece is parsed, so the peak
+   holds the text and only the points parsed until its first pieces were
+   given back. Beside the 5M import, gnuplot plots the same file
    `with lines` into a 900 x 600 PNG (gnuplot-nox is installed for this
    benchmark if it is missing).
 3. A file of 1 GiB of two-digit lines (357,913,941 points, 4.3 GB of points)
@@ -320,10 +324,12 @@ def main(korvex, probe, e2e_dir, watch_exe):
                  "met" if figures[2] <= 0.1 else "MISSED"))
         per_point = (grown - size) / POINTS
         # A point is 16 bytes in the 32-bit program; as in the parse benchmark, 1% on top is for what
-        # does not grow with the points: the shapes' records and names and the view's bitmap.
+        # does not grow with the points: the shapes' records and names and the view's bitmap. The text
+        # goes back to the system piece by piece as it is parsed: the peak is the whole text beside the
+        # points parsed before the first pieces went back, never the whole text and all the points.
         print("peak memory %.0f MB resident (%.1f MB before the key, %.1f MB before the dialog opened; peak "
-              "%s: the import took the file's size + %.2f bytes per point, goal <= 16, +1%% for shapes, names "
-              "and the view's bitmap: %s), %.0f MB virtual"
+              "%s: the file's size + %.2f bytes per point, as the text goes back piece by piece while it is "
+              "parsed; goal <= 16, +1%% for shapes, names and the view's bitmap: %s), %.0f MB virtual"
               % (rss, resident_before, resident_before_dialog,
                  "counted from the key" if before.get("peak reset") else "of the whole run", per_point,
                  "met" if per_point <= 16 * 1.01 else "MISSED", vm))

@@ -5,13 +5,14 @@ imported shapes to the document's own file; the dialog opens as the command
 wants it; Cancel changes nothing."""
 
 import os
+import random
 import re
 
 import korvex_e2e as e2e
 from test_import_support import (ASK_TO_SAVE, APP_NAME, BLACK, FILE_NAME_BOX, FILE_TYPE_BOX, OLD_SHAPES,
                                  READ_ONLY_BOX, UNTITLED, Drawing, Shape, gone, import_file, message_box,
                                  open_import_dialog, read_kvx, repaint, start, start_with_old_document,
-                                 type_file_name, write_fixture)
+                                 type_file_name, write_dat, write_fixture)
 
 WS_DISABLED = 0x08000000
 
@@ -164,8 +165,31 @@ def test_samples_import_and_save_as_written(s):
     assert app.wait() == 0
 
 
+def test_large_import_is_the_file_whole(s):
+    """A file of 16 MB, which the program parses in chunks on several threads and gives back to the system
+    piece by piece as it goes: the saved document holds every section and point of the file, in order."""
+    rng = random.Random(13)
+    shapes = [Shape("section %d" % k, [(rng.randrange(900), rng.randrange(600), rng.randrange(-2 ** 31, 2 ** 31))
+                                       for _ in range(rng.randrange(1, 40000))]) for k in range(40)]
+    path = os.path.join(s.workdir, "large.dat")
+    write_dat(path, shapes)
+    assert os.path.getsize(path) > 12 * 1024 * 1024, os.path.getsize(path)
+    app, main = start(s)
+    import_file(s, main, path)
+    document = os.path.join(s.workdir, "large.kvx")
+    s.keys("alt+f", "a", window=main)
+    dlg = s.find_window("Save As")
+    type_file_name(s, dlg, document)
+    s.keys("Return")
+    gone(dlg)
+    e2e.wait_until(lambda: main.text().startswith("large.kvx"), timeout=60, what="large.kvx to be saved")
+    assert read_kvx(document) == shapes
+    main.close()
+    assert app.wait() == 0
+
+
 if __name__ == "__main__":
     e2e.run_tests(test_import_draws_and_marks_untitled_document_modified,
                   test_import_replaces_opened_document_and_save_writes_it_back,
                   test_open_dialog_as_the_command_shows_it, test_cancel_changes_nothing,
-                  test_samples_import_and_save_as_written)
+                  test_samples_import_and_save_as_written, test_large_import_is_the_file_whole)
