@@ -6,7 +6,8 @@
 // Opens pathName (read-only, not shared, existing files only), takes its
 // whole text (mapped or read, see CFileContents) and parses it with the system's ANSI
 // code page (see CShapeTextParser); a large file is parsed in chunks on
-// several threads, with the same result (see CChunkedShapeTextParser). Only on success does shapes take the
+// several threads, with the same result (see CChunkedShapeTextParser), and
+// each piece of its text goes back to the system once it is parsed. Only on success does shapes take the
 // result; its former shapes are destroyed. On failure shapes is unchanged.
 //
 // Raises CFileException (cause, system error and pathName) when the file

@@ -24,8 +24,9 @@ class CFile;
 
 class CFileContents {
 public:
-    // The span a mapped file is given back in: a multiple of the 64 KB in
-    // which Windows places views.
+    // Windows places views at multiples of 64 KB: a mapped file goes back
+    // to the system in spans of a multiple of that, 4 MB unless told
+    // otherwise.
     static const size_t kViewGranularity = 64 * 1024;
     static const size_t kDefaultSpanBytes = 64 * kViewGranularity;
 

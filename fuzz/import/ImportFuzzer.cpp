@@ -4,11 +4,17 @@
 // with SSE2 and a single-byte code page, then byte by byte with a
 // double-byte one; each result must equal the naive reading of the same
 // rules. Each is parsed again in 2 to 8 chunks (the count taken from the
-// input's length), on one thread, and must give exactly the same shapes.
+// input's length), on one thread, and must give exactly the same shapes;
+// each piece of its text is overwritten as soon as the parse reports it
+// done, as if its pages had gone back to the system, and the pieces must
+// cover the text and its NUL once.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "fuzz/import/ShapeTextCheck.h"
 #include "import/CChunkedShapeTextParser.h"
@@ -29,9 +35,23 @@ void ParseAndCompare(const uint8_t* data, size_t size, const uint8_t* leadBytes,
     CShapeArray shapes;
     parser.Parse(text.get(), size, shapes);
     if (!ReadsAsReference(shapes, text.get(), size, leadBytes)) std::abort();
-    // The parse in chunks cuts its own copy of the text.
+    // The parse in chunks cuts the text the single parse is done with.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    CChunkedShapeTextParser chunkedParser(parser);
+    chunkedParser.ParseChunks(text.get(), size, 2 + static_cast<int>(size % 7), 1,
+                              [&](size_t offset, size_t length) {
+                                  std::memset(text.get() + offset, '[', length);
+                                  pieces.emplace_back(offset, length);
+                              });
+    std::sort(pieces.begin(), pieces.end());
+    size_t covered = 0;
+    for (const auto& piece : pieces) {
+        if (piece.first != covered) std::abort();
+        covered += piece.second;
+    }
+    if (covered != size + 1) std::abort();
     CShapeArray chunked;
-    CChunkedShapeTextParser(parser).Parse(text.get(), size, chunked, 2 + static_cast<int>(size % 7), 1);
+    chunkedParser.JoinInto(chunked);
     if (!SameShapes(chunked, shapes)) std::abort();
 }
 
