@@ -92,6 +92,7 @@ CDC& CDC::operator=(CDC&& other) noexcept {
     other.m_walk.m_bits = nullptr;
     m_sink = &m_gdiSink;
     m_pacer = std::exchange(other.m_pacer, nullptr);
+    m_bProbing = std::exchange(other.m_bProbing, false);
     m_lines = Lines::unchecked;
     return *this;
 }
@@ -140,6 +141,7 @@ BOOL CDC::CreateCompatibleDC(CDC* pDC) {
 // ---- lines ------------------------------------------------------------------
 
 void CDC::ChooseLineDrawing() {
+    ThrowIfProbing();  // a move alone draws nothing, but usually a line follows
     m_lines = Lines::direct;
     if (!m_hDC) return;
     DWORD type = ::GetObjectType(m_hDC);
@@ -264,6 +266,7 @@ POINT CDC::GetCurrentPosition() const {
 }
 
 BOOL CDC::PolylineTo(const POINT* pts, int count) {
+    ThrowIfProbing();
     Settle();
     return ::PolylineTo(m_hDC, pts, static_cast<DWORD>(count));
 }
@@ -375,6 +378,7 @@ int CDC::SelectClipRgn(HRGN hRgn) {
 // ---- other drawing ----------------------------------------------------------
 
 void CDC::FillSolidRect(const RECT& r, COLORREF color) {
+    ThrowIfProbing();
     Settle();
     COLORREF old = ::SetBkColor(m_hDC, color);
     ::ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
@@ -382,22 +386,26 @@ void CDC::FillSolidRect(const RECT& r, COLORREF color) {
 }
 
 void CDC::FillRect(const RECT& r, HBRUSH hBrush) {
+    ThrowIfProbing();
     Settle();
     ::FillRect(m_hDC, &r, hBrush);
 }
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+    ThrowIfProbing();
     Settle();
     return ::Rectangle(m_hDC, left, top, right, bottom);
 }
 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+    ThrowIfProbing();
     Settle();
     return ::PatBlt(m_hDC, x, y, w, h, rop);
 }
 
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
                  DWORD rop) {
+    ThrowIfProbing();
     Settle();
     if (pSrc) pSrc->Flush();
     HDC src = pSrc ? pSrc->m_hDC : nullptr;
@@ -405,11 +413,13 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
 }
 
 int CDC::DrawText(const char* text, int count, RECT* r, UINT format) {
+    ThrowIfProbing();
     Settle();
     return ::DrawTextA(m_hDC, text, count, r, format);
 }
 
 BOOL CDC::TextOut(int x, int y, const char* text, int count) {
+    ThrowIfProbing();
     Settle();
     return ::TextOutA(m_hDC, x, y, text, count);
 }

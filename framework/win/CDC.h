@@ -42,8 +42,11 @@ public:
 
     // The handle for a direct system call; call Flush() first when lines
     // were drawn through this object.
-    operator HDC() const { return m_hDC; }
-    HDC GetSafeHdc() const { return m_hDC; }
+    operator HDC() const { return GetSafeHdc(); }
+    HDC GetSafeHdc() const {
+        if (m_bProbing) throw WouldDraw();
+        return m_hDC;
+    }
     BOOL Attach(HDC hDC);
     HDC Detach();
     // Deletes an owned DC (CreateDC, CreateCompatibleDC).
@@ -54,6 +57,17 @@ public:
     // Takes over hDC: it is deleted with this object.
     BOOL AttachOwned(HDC hDC);
     BOOL IsPrinting() const { return m_bPrinting; }
+
+    // While probing, the first call that could put pixels on the device
+    // (a line, a fill, text, a copy, or taking the handle for a call of
+    // one's own) draws nothing and throws WouldDraw instead; the setting of
+    // state and the questions about it work as ever. A view asks so
+    // whether its picture is empty without drawing it.
+    struct WouldDraw {};
+    void SetProbing(bool bProbing) {
+        Settle();
+        m_bProbing = bProbing;
+    }
 
     // Lines.
     POINT MoveTo(int x, int y) {
@@ -192,7 +206,12 @@ private:
     // which pen colour; fills in m_walk.
     bool ChooseRaster(int mapMode, const RECT& clip);
 
+    void ThrowIfProbing() const {
+        if (m_bProbing) throw WouldDraw();
+    }
+
     Lines m_lines = Lines::unchecked;
+    bool m_bProbing = false;
     int m_untilPace = kCallsPerPace;
     CPaintPacer* m_pacer = nullptr;
     // The DC when this object deletes it (CreateDC, CreateCompatibleDC).

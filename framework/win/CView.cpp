@@ -125,6 +125,8 @@ bool CView::PaintFromBuffer(CPaintDC& dc) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     SIZE size = {client.right, client.bottom};
+    if (!m_paintBuffer.IsCurrent(size, background) && DrawsNothing(dc))
+        m_paintBuffer.SetBlank(size, brush, background);
     if (!m_paintBuffer.IsCurrent(size, background)) {
         CPaintPacer pacer;
         m_pPaintPacer = &pacer;
@@ -157,6 +159,27 @@ bool CView::PaintFromBuffer(CPaintDC& dc) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     }
     return true;
+}
+
+bool CView::DrawsNothing(CPaintDC& dc) {
+    const int saved = ::SaveDC(dc.m_hDC);
+    if (!saved) return false;
+    bool nothing = true;
+    {
+        CDC probe;
+        probe.Attach(dc.m_hDC);
+        probe.SetProbing(true);
+        try {
+            OnPrepareDC(&probe);
+            OnDraw(&probe);
+        } catch (CDC::WouldDraw&) {
+            nothing = false;
+        }
+        probe.SetProbing(false);
+        probe.Detach();
+    }
+    ::RestoreDC(dc.m_hDC, saved);
+    return nothing;
 }
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,

@@ -85,8 +85,12 @@ protected:
 
     // A view made for a document (by its template) paints from a back
     // buffer: the picture is drawn only after OnUpdate or a change of size,
-    // and an exposure is one copy. A view whose picture changes for any
-    // other reason calls DiscardPaintBuffer() before it invalidates itself.
+    // and an exposure is one copy. A picture with nothing on its background
+    // takes no bitmap: the paint fills the window with the background. (So
+    // such a view's OnDraw takes the handle of its DC through GetSafeHdc()
+    // or the HDC conversion, never m_hDC, to draw with calls of its own.) A
+    // view whose picture changes for any other reason calls
+    // DiscardPaintBuffer() before it invalidates itself.
     void DiscardPaintBuffer();
 
 private:
@@ -94,6 +98,10 @@ private:
     // class background, a screen of fewer than 24 bits, no memory): the
     // caller draws straight on the window.
     bool PaintFromBuffer(CPaintDC& dc);
+    // Whether OnPrepareDC and OnDraw would leave the background as it is
+    // (an empty document): found on a probing DC (CDC::SetProbing) over the
+    // paint's DC, which stops at the first call that could draw.
+    bool DrawsNothing(CPaintDC& dc);
     bool SolidBackground(HBRUSH* brush, COLORREF* color) const;
 
     UINT m_nUpdateCount = 0;

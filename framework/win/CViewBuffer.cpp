@@ -47,9 +47,20 @@ bool CViewBuffer::Allocate(SIZE size) {
     return true;
 }
 
+void CViewBuffer::SetBlank(SIZE size, HBRUSH brush, COLORREF background) {
+    m_select.reset();
+    m_bitmap.Reset();
+    m_bits = nullptr;
+    m_size = size;
+    m_background = background;
+    m_blankBrush = brush;
+    m_current = true;
+}
+
 bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size,
                          HBRUSH brush, COLORREF background, CPaintPacer* pacer) {
     m_current = false;
+    m_blankBrush = nullptr;
     if (!Allocate(size)) return false;
     SavedDCState state(m_dc.Get());
     RECT all = {0, 0, size.cx, size.cy};
@@ -70,6 +81,10 @@ bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size,
 }
 
 void CViewBuffer::CopyTo(HDC target, const RECT& box) const {
+    if (m_blankBrush) {
+        ::FillRect(target, &box, m_blankBrush);
+        return;
+    }
     ::BitBlt(target, box.left, box.top, box.right - box.left, box.bottom - box.top,
              m_dc.Get(), box.left, box.top, SRCCOPY);
 }

@@ -241,6 +241,46 @@ TEST(ViewPaint, ExposureShowsThePictureDrawnAtTheLastUpdate) {
     EXPECT_EQ(ScreenAgainst({{{20, 100}, {20, 5}, {140, 5}}}), "") << "after a resize";
 }
 
+// A picture with nothing drawn on it (which the view paints without a
+// bitmap) is kept like any other: an exposure shows it until the next
+// update, and an update or a resize to it leaves nothing of the last one.
+TEST(ViewPaint, EmptyPictureIsKeptUntilTheNextUpdateLikeADrawnOne) {
+    ShowFrame(500, 400);
+    CKorvexDoc* doc = App().Doc();
+    HWND view = App().View()->m_hWnd;
+    auto update = [&] {
+        doc->UpdateAllViews(nullptr, 0, nullptr);
+        UpdateWindow(view);
+        PumpMessages();
+    };
+    const std::vector<POINT> line = {{10, 10}, {100, 60}};
+    SetShapes({MakeShape({{10, 10, 0}, {100, 60, 0}})});
+    update();
+    ASSERT_EQ(ScreenAgainst({line}), "") << "drawn";
+
+    SetShapes({});
+    update();
+    EXPECT_EQ(ScreenAgainst({}), "") << "emptied by an update";
+
+    SetShapes({MakeShape({{10, 10, 0}, {100, 60, 0}})});  // no update yet
+    Repaint();
+    EXPECT_EQ(ScreenAgainst({}), "") << "an exposure of the empty picture";
+
+    update();
+    EXPECT_EQ(ScreenAgainst({line}), "") << "drawn again at the update";
+
+    SetShapes({MakeShape({{10, 10, 0}, {100, 60, 0}}, false), MakeShape({{40, 40, 0}})});
+    update();
+    EXPECT_EQ(ScreenAgainst({}), "") << "only a hidden shape and a single point";
+
+    ShowFrame(520, 410);
+    UpdateWindow(view);
+    PumpMessages();
+    EXPECT_EQ(ScreenAgainst({}), "") << "resized while empty";
+    Repaint();
+    EXPECT_EQ(ScreenAgainst({}), "") << "an exposure after the resize";
+}
+
 namespace {
 
 // Answers WM_NULL-like questions from another thread while the view paints,
