@@ -87,6 +87,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCTA lpcs) {
+    m_bAwaitingFirstSize = true;
     if (Default() == -1) return -1;
     auto* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
     if (!OnCreateClient(lpcs, pContext)) return -1;
@@ -169,6 +170,7 @@ LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM) {
 }
 
 void CFrameWnd::OnSize(UINT nType, int, int) {
+    m_bAwaitingFirstSize = false;
     Default();
     if (nType != SIZE_MINIMIZED) RecalcLayout();
 }
@@ -357,7 +359,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, POINT ptScreen,
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
-    if (!m_hWnd) return;
+    if (!m_hWnd || m_bAwaitingFirstSize) return;
     RECT r;
     GetClientRect(&r);
     for (CControlBar* bar : m_bars) {

@@ -54,7 +54,10 @@ public:
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
-    // Places the bars along the edges and gives the view what is left.
+    // Places the bars along the edges and gives the view what is left. A
+    // frame being made waits for its first WM_SIZE (at the end of its
+    // creation, or for an overlapped window at its first show): the bars
+    // docked while it is made are placed once, then.
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
     // Control bars register here; the layout walks them in order.
@@ -141,6 +144,8 @@ protected:
     UINT m_nIDLastMessage = 0;
     BOOL m_bAltKeyUsed = FALSE;  // the Alt key held now made an accelerator
     std::unique_ptr<CDockSite> m_pDockSite;
+    // Made by its WM_CREATE, and not yet sized by the system.
+    bool m_bAwaitingFirstSize = false;
 };
 
 // Private frame messages.

@@ -390,6 +390,34 @@ TEST_F(FrameBarsTest, EveryStartHasBothBarsShownAndTheToolbarOnTop) {
     EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, GetDlgCtrlID(::GetParent(second->ToolBar().m_hWnd)));
 }
 
+// The bars docked while the frame is made are placed by its first size,
+// also when that first size is a minimised or a maximised window's.
+TEST_F(FrameBarsTest, AStartMinimizedOrMaximizedHasItsBarsInPlaceWhenShown) {
+    app.Close();
+    ASSERT_EQ(nullptr, app.m_pMainWnd);
+    for (int show : {SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED}) {
+        SCOPED_TRACE(show == SW_SHOWMINIMIZED ? "minimized" : "maximized");
+        CFrameTestApp again;
+        again.m_nCmdShow = show;
+        ASSERT_TRUE(again.Start());
+        frame = again.Frame();
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(show == SW_SHOWMINIMIZED, IsIconic(frame->m_hWnd) != FALSE);
+        if (show == SW_SHOWMINIMIZED) {
+            frame->ShowWindow(SW_RESTORE);
+            again.Idle();
+        }
+        EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_TOP), DockedOn());
+        RECT client = ClientOnScreen(frame->m_hWnd), bar = ScreenRect(Bar().m_hWnd);
+        EXPECT_GT(Width(client), 0);
+        EXPECT_EQ(client.top, bar.top);
+        EXPECT_EQ(Width(client), Width(bar));
+        ExpectViewFillsTheRest();
+        again.Close();
+        frame = nullptr;
+    }
+}
+
 TEST_F(FrameBarsTest, TheSizeGripShowsOnlyWhileTheFrameCanBeResized) {
     EXPECT_TRUE(Status().GetStyle() & SBARS_SIZEGRIP);
     frame->ShowWindow(SW_MAXIMIZE);
