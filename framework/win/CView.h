@@ -82,6 +82,7 @@ protected:
     void OnDestroy();
     void OnPaint();
     void OnSize(UINT nType, int cx, int cy);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     // A view made for a document (by its template) paints from a back
     // buffer: the picture is drawn only after OnUpdate or a change of size,
@@ -103,6 +104,13 @@ private:
     // paint's DC, which stops at the first call that could draw.
     bool DrawsNothing(CPaintDC& dc);
     bool SolidBackground(HBRUSH* brush, COLORREF* color) const;
+
+    // Starts the walker's calibration on its thread once the program is
+    // idle after the first paint from the buffer: the start's own drawing
+    // does not share the system's drawing with it.
+    void CalibrateWhenIdle();
+    static const UINT_PTR kCalibrationTimer = 1;
+    bool m_bCalibrationTimerSet = false;
 
     UINT m_nUpdateCount = 0;
     bool m_bBufferedPaint = false;
