@@ -21,12 +21,20 @@ HWND CDockSite::FrameWindow() const {
 }
 
 void CDockSite::EnableDocking(DWORD dwDockStyle) {
-    for (size_t i = 0; i < 4; ++i) {
-        if (!(dwDockStyle & kDockBarAligns[i]) || GetDockBar(kDockBarIds[i]))
-            continue;
-        // It deletes itself with its window, or at once if none is made.
-        (new CDockBar)->Create(m_pFrame, kDockBarAligns[i], kDockBarIds[i]);
-    }
+    m_dwDockStyle |= dwDockStyle & CBRS_ALIGN_ANY;
+}
+
+bool CDockSite::MakeDockBar(size_t index) {
+    if (!(m_dwDockStyle & kDockBarAligns[index]) || GetDockBar(kDockBarIds[index]))
+        return false;
+    // It deletes itself with its window, or at once if none is made.
+    return (new CDockBar)->Create(m_pFrame, kDockBarAligns[index], kDockBarIds[index]) != FALSE;
+}
+
+CDockBar* CDockSite::EnsureDockBar(size_t index) {
+    if (!(m_dwDockStyle & kDockBarAligns[index])) return nullptr;
+    for (size_t i = 0; i <= index; ++i) MakeDockBar(i);
+    return GetDockBar(kDockBarIds[index]);
 }
 
 CDockBar* CDockSite::GetDockBar(UINT nDockBarID) const {
@@ -36,8 +44,7 @@ CDockBar* CDockSite::GetDockBar(UINT nDockBarID) const {
 void CDockSite::DockControlBar(CControlBar* pBar, CDockBar* pDockBar,
                                const RECT* lpRect) {
     for (size_t i = 0; i < 4 && !pDockBar; ++i)
-        if (pBar->GetDockStyle() & kDockBarAligns[i])
-            pDockBar = GetDockBar(kDockBarIds[i]);
+        if (pBar->GetDockStyle() & kDockBarAligns[i]) pDockBar = EnsureDockBar(i);
     if (!pDockBar) return;
     RememberFloatingPlace(pBar);
     CControlBar::DockPlace& place = pBar->m_place;
@@ -68,9 +75,10 @@ void CDockSite::DockControlBar(CControlBar* pBar, CDockBar* pDockBar,
 
 void CDockSite::DockControlBar(CControlBar* pBar, UINT nDockBarID,
                                const RECT* lpRect) {
-    CDockBar* dock = GetDockBar(nDockBarID);
-    if (dock && !(pBar->GetDockStyle() & dock->GetBarStyle() & CBRS_ALIGN_ANY))
-        dock = nullptr;
+    CDockBar* dock = nullptr;
+    for (size_t i = 0; i < 4; ++i)
+        if (kDockBarIds[i] == nDockBarID && (pBar->GetDockStyle() & kDockBarAligns[i]))
+            dock = EnsureDockBar(i);
     DockControlBar(pBar, dock, lpRect);
 }
 
@@ -155,7 +163,12 @@ RECT CDockSite::GetDockZone(CDockBar* pDockBar) const {
 }
 
 CDockBar* CDockSite::CanDock(POINT ptScreen, DWORD dwDockStyle,
-                             CDockBar* pCurrent) const {
+                             CDockBar* pCurrent) {
+    // Every edge's zone counts: the dock bars not made yet are made now,
+    // empty along their edges.
+    bool made = false;
+    for (size_t i = 0; i < 4; ++i) made = MakeDockBar(i) || made;
+    if (made) m_pFrame->RecalcLayout();
     // Candidate 0 is the bar's own dock bar, then the others in order.
     std::vector<CDockBar*> bars = {pCurrent};
     for (UINT id : kDockBarIds) bars.push_back(GetDockBar(id));

@@ -23,9 +23,13 @@ public:
 
     CBarHost* GetFrame() const { return m_pFrame; }
 
-    // A dock bar along each edge named in dwDockStyle (CBRS_ALIGN_*).
+    // Lets bars dock along each edge named in dwDockStyle (CBRS_ALIGN_*).
+    // An edge's dock bar is made when a bar first docks there, or when a
+    // drag first asks where a bar may dock; those before it in the order
+    // top, bottom, left, right are made with it, so that the layout always
+    // meets them in that order.
     void EnableDocking(DWORD dwDockStyle);
-    // The dock bar with this id (AFX_IDW_DOCKBAR_*), or null.
+    // The dock bar with this id (AFX_IDW_DOCKBAR_*), or null (none yet).
     CDockBar* GetDockBar(UINT nDockBarID) const;
 
     // Puts pBar on pDockBar (null: the first of top, bottom, left, right
@@ -44,7 +48,7 @@ public:
 
     // The dock bar whose zone holds ptScreen and that a bar with
     // dwDockStyle may dock on; pCurrent is tried first. Null: it floats.
-    CDockBar* CanDock(POINT ptScreen, DWORD dwDockStyle, CDockBar* pCurrent) const;
+    CDockBar* CanDock(POINT ptScreen, DWORD dwDockStyle, CDockBar* pCurrent);
     // The area around a dock bar (screen) where a dragged bar docks on it.
     RECT GetDockZone(CDockBar* pDockBar) const;
 
@@ -67,6 +71,12 @@ public:
     void MiniFrameGone(CMiniDockFrameWnd* pMiniFrame);
 
 private:
+    // The dock bar of edge kDockBarIds[index], made with those before it
+    // if need be; null where docking is not allowed or it can't be made.
+    CDockBar* EnsureDockBar(size_t index);
+    // Makes the dock bar of edge kDockBarIds[index] if it is allowed and
+    // not there yet; whether it made one.
+    bool MakeDockBar(size_t index);
     // Where the floating window of a bar docked now goes on a double click.
     POINT FloatingPlaceFor(CControlBar* pBar) const;
     void RememberFloatingPlace(CControlBar* pBar);
@@ -74,4 +84,6 @@ private:
     HWND FrameWindow() const;
 
     CBarHost* m_pFrame;
+    // The edges EnableDocking allowed.
+    DWORD m_dwDockStyle = 0;
 };

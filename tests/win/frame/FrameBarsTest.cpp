@@ -114,9 +114,8 @@ TEST_F(FrameBarsTest, StartsWithTheToolbarOnTopAndTheStatusBarAtTheBottom) {
     for (HWND bar : {Bar().m_hWnd, Status().m_hWnd})
         EXPECT_EQ(static_cast<DWORD>(WS_CHILD | WS_VISIBLE),
                   GetWindowLongA(bar, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_POPUP));
-    for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
-                    AFX_IDW_DOCKBAR_RIGHT})
-        EXPECT_NE(nullptr, GetDlgItem(frame->m_hWnd, static_cast<int>(id))) << id;
+    // The other edges' dock bars come when a bar first goes there.
+    EXPECT_NE(nullptr, GetDlgItem(frame->m_hWnd, AFX_IDW_DOCKBAR_TOP));
     RECT client = ClientOnScreen(frame->m_hWnd), bar = ScreenRect(Bar().m_hWnd);
     EXPECT_EQ(client.top, bar.top);
     EXPECT_EQ(Width(client), Width(bar));
@@ -388,6 +387,31 @@ TEST_F(FrameBarsTest, EveryStartHasBothBarsShownAndTheToolbarOnTop) {
     EXPECT_TRUE(second->ToolBar().IsWindowVisible());
     EXPECT_TRUE(second->StatusBar().IsWindowVisible());
     EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, GetDlgCtrlID(::GetParent(second->ToolBar().m_hWnd)));
+}
+
+// A dock bar is made when a bar first goes to its edge, with those before it
+// in the layout's order (top, bottom, left, right): the bottom one always
+// spans the frame, the side ones lie between top and bottom.
+TEST_F(FrameBarsTest, DockingOnAnEdgeFirstMakesItsDockBarWithThoseBeforeIt) {
+    for (UINT id : {AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                    AFX_IDW_DOCKBAR_TOP}) {
+        SCOPED_TRACE(id);
+        frame->DockControlBar(&Bar(), id);
+        app.Idle();
+        EXPECT_EQ(id, DockedOn());
+        ExpectViewFillsTheRest();
+        HWND top = GetDlgItem(frame->m_hWnd, AFX_IDW_DOCKBAR_TOP);
+        HWND bottom = GetDlgItem(frame->m_hWnd, AFX_IDW_DOCKBAR_BOTTOM);
+        HWND left = GetDlgItem(frame->m_hWnd, AFX_IDW_DOCKBAR_LEFT);
+        HWND right = GetDlgItem(frame->m_hWnd, AFX_IDW_DOCKBAR_RIGHT);
+        ASSERT_TRUE(top && bottom && left && right);
+        RECT client = ClientOnScreen(frame->m_hWnd);
+        EXPECT_EQ(Width(client), Width(ScreenRect(bottom)));
+        for (HWND side : {left, right}) {
+            EXPECT_EQ(ScreenRect(top).bottom, ScreenRect(side).top);
+            EXPECT_EQ(ScreenRect(bottom).top, ScreenRect(side).bottom);
+        }
+    }
 }
 
 // The bars docked while the frame is made are placed by its first size,
