@@ -107,7 +107,7 @@ public:
     // Whether the span's pages are gone; if not, that they still hold the file's bytes.
     bool SpanIsGone(size_t span) {
         const char* start = m_contents->Data() + span * kSpan;
-        if (!IsAddressMapped(start)) return true;
+        if (!IsFileMappedAt(start)) return true;
         size_t length = std::min(kSpan, m_bytes.size() - span * kSpan);
         EXPECT_EQ(std::string(start, length), m_bytes.substr(span * kSpan, length)) << "span " << span;
         if (span * kSpan + kSpan > m_bytes.size()) {

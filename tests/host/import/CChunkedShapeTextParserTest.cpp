@@ -204,7 +204,7 @@ TEST(ChunkedShapeTextParse, PiecesGivenBackAsTheyAreParsedLeaveTheSameResult) {
         EXPECT_EQ(covered, c.text.size() + 1);
         EXPECT_GE(pieces.size(), static_cast<size_t>(c.chunks));
         for (size_t at = 0; at <= c.text.size(); at += CFileContents::kViewGranularity)
-            EXPECT_FALSE(IsAddressMapped(contents.Data() + at)) << "at " << at;
+            EXPECT_FALSE(IsFileMappedAt(contents.Data() + at)) << "at " << at;
 
         CShapeArray shapes;
         chunked.JoinInto(shapes);
