@@ -225,13 +225,8 @@ TEST(ShapeTextPoints, ParseReturnsTheNulThatEndedIt) {
         size_t expected = nul == std::string::npos ? text.size() : nul;
         for (ParsePath path : kParsePaths) {
             SCOPED_TRACE(std::string(PathName(path)) + ": \"" + Escaped(text) + "\"");
-            std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
-            text.copy(buffer.get(), text.size());
-            buffer[text.size()] = '\0';
             CShapeArray shapes;
-            CShapeTextParser parser = path == ParsePath::kScalar ? CShapeTextParser(nullptr, false)
-                                                                 : CShapeTextParser(nullptr);
-            EXPECT_EQ(parser.Parse(buffer.get(), text.size(), shapes), expected);
+            EXPECT_EQ(ParseInto(text, shapes, nullptr, path), expected);
         }
     }
 }

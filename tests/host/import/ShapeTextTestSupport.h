@@ -17,16 +17,23 @@ const ParsePath kParsePaths[] = {ParsePath::kSse2, ParsePath::kScalar};
 
 inline const char* PathName(ParsePath path) { return path == ParsePath::kSse2 ? "SSE2" : "scalar"; }
 
-// kSse2 is the processor's choice: the scalar reading where it has no SSE2.
-inline std::vector<ReferenceShape> ParseText(const std::string& text, const uint8_t* leadBytes = nullptr,
-                                             ParsePath path = ParsePath::kSse2) {
+// Parses a copy of text, with the NUL after it, into shapes; where the parse
+// stopped. kSse2 is the processor's choice: the scalar reading where it has
+// no SSE2.
+inline size_t ParseInto(const std::string& text, CShapeArray& shapes, const uint8_t* leadBytes = nullptr,
+                        ParsePath path = ParsePath::kSse2) {
     std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
     text.copy(buffer.get(), text.size());
     buffer[text.size()] = '\0';
-    CShapeArray shapes;
     CShapeTextParser parser = path == ParsePath::kScalar ? CShapeTextParser(leadBytes, false)
                                                          : CShapeTextParser(leadBytes);
-    parser.Parse(buffer.get(), text.size(), shapes);
+    return parser.Parse(buffer.get(), text.size(), shapes);
+}
+
+inline std::vector<ReferenceShape> ParseText(const std::string& text, const uint8_t* leadBytes = nullptr,
+                                             ParsePath path = ParsePath::kSse2) {
+    CShapeArray shapes;
+    ParseInto(text, shapes, leadBytes, path);
     return ToReference(shapes);
 }
 
