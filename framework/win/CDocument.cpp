@@ -11,6 +11,7 @@
 #include "framework/win/CDocTemplate.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CSaveTempFile.h"
+#include "framework/win/CTestHold.h"
 #include "framework/win/CView.h"
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CWinApp.h"
@@ -235,6 +236,7 @@ void CDocument::WriteDocument(CFile* pFile, BOOL bMarked) {
         CMarkedFile marked(&ahead);
         CArchive ar(bMarked ? static_cast<CFile*>(&marked) : &ahead, CArchive::store);
         Serialize(ar);
+        CTestHold::At("save-written");
         ar.Close();
         ahead.Flush();
         if (bMarked) {

@@ -48,8 +48,12 @@ BOOL CPrintingDialog::Begin(HDC hPrinterDC, const char* pszDocument,
 
     m_bMainWasEnabled = m_hMainWnd && ::IsWindowEnabled(m_hMainWnd);
     if (m_bMainWasEnabled) ::EnableWindow(m_hMainWnd, FALSE);
-    ::ShowWindow(hWnd, SW_SHOW);
-    ::UpdateWindow(hWnd);
+    // A print from the command line runs with the main window hidden and
+    // shows nothing: the dialog stays hidden too, but keeps its work.
+    if (m_hMainWnd && ::IsWindowVisible(m_hMainWnd)) {
+        ::ShowWindow(hWnd, SW_SHOW);
+        ::UpdateWindow(hWnd);
+    }
     g_pPrinting = this;
     ::SetAbortProc(hPrinterDC, &AbortProc);
     return TRUE;

@@ -1,6 +1,7 @@
 // The dialog shown while a job is sent to the printer: the document, the
 // printer and its port, the page being printed, and Cancel. It is modeless
-// and disables the main window while it is up. As the job's abort
+// and disables the main window while it is up; it is shown only over a
+// visible main window (a print from the command line shows nothing). As the job's abort
 // procedure it keeps the program's messages flowing during the job, so
 // that Cancel can be pressed; after that the job is to be aborted.
 #pragma once

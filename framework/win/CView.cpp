@@ -10,6 +10,7 @@
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CPrintingDialog.h"
+#include "framework/win/CTestHold.h"
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CWinApp.h"
 
@@ -344,6 +345,7 @@ BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
             break;
         }
         OnPrint(pDC, pInfo);
+        CTestHold::At("print-page", [pProgress] { return pProgress->KeepPrinting() != FALSE; });
         // Cancel pressed while the page was drawn: the page is not sent.
         if (!pProgress->KeepPrinting() || pDC->EndPage() <= 0) {
             ok = FALSE;

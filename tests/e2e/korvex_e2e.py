@@ -475,8 +475,9 @@ class Session:
 
     # --- programs ---
 
-    def start(self, exe=None, args=(), cwd=None):
-        """Starts exe (default: korvex.exe) with args under Wine in the desktop."""
+    def start(self, exe=None, args=(), cwd=None, env=None):
+        """Starts exe (default: korvex.exe) with args under Wine in the desktop; env adds variables to
+        the program's environment."""
         exe = exe or self.exe
         if not os.path.exists(exe):
             raise E2EError("%s does not exist: build it first" % exe)
@@ -487,7 +488,8 @@ class Session:
         log_path = os.path.join(self.workdir, "app-%d.log" % len(self._apps))
         with open(log_path, "wb") as log:
             process = subprocess.Popen(["wine", exe] + list(args), cwd=cwd or self.workdir, stdout=log,
-                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                       env=dict(os.environ, **env) if env else None)
         app = App(process, log_path)
         self._apps.append(app)
         return app
@@ -634,6 +636,43 @@ class Session:
             new = [f for f in self.pdfs() if f not in before]
             return new[0] if new and not self.print_jobs() and os.path.getsize(new[0]) > 0 else None
         return wait_until(printed, timeout=timeout, interval=0.2, what="a printed page in %s" % self.pdf_dir)
+
+
+class Holds:
+    """The program's test holds (docs/test-holds.md): named places in long work where it waits while a
+    file of that name exists in the folder that KORVEX_TEST_HOLDS names, so that a test acts in the
+    middle of the work whatever the machine's speed.
+
+        holds = e2e.Holds(s)
+        holds.hold("save-written")
+        app = s.start(args=[...], env=holds.env())
+        ...                                      # start the work
+        holds.wait_reached("save-written")       # the program waits there now
+        holds.release("save-written")            # and goes on
+    """
+
+    def __init__(self, session):
+        self.folder = os.path.join(session.workdir, "holds")
+        os.makedirs(self.folder, exist_ok=True)
+
+    def env(self):
+        return {"KORVEX_TEST_HOLDS": wine_path(self.folder)}
+
+    def hold(self, name):
+        """The program will wait at name, each time it gets there, until release(name)."""
+        reached = os.path.join(self.folder, name + ".reached")
+        if os.path.exists(reached):
+            os.remove(reached)
+        open(os.path.join(self.folder, name), "wb").close()
+
+    def reached(self, name):
+        return os.path.exists(os.path.join(self.folder, name + ".reached"))
+
+    def wait_reached(self, name, timeout=120):
+        wait_until(lambda: self.reached(name), timeout=timeout, what="the program at its hold %r" % name)
+
+    def release(self, name):
+        os.remove(os.path.join(self.folder, name))
 
 
 def pdf_page_count(path):

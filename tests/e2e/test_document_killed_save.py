@@ -1,26 +1,27 @@
 """A save ended half-way by killing the program, then the next save to the
 same file: the file keeps its old content through the kill, the next save
 writes the new content and removes what the killed one left, and a file
-that only looks like such a leftover is kept."""
-
-# ctest-timeout: 300
+that only looks like such a leftover is kept. The program is killed while it
+waits at its test hold inside the save (docs/test-holds.md): the document is
+written into the temporary file, which is not yet complete on disk nor
+renamed."""
 
 import os
 import re
 import struct
-import time
 
 import korvex_e2e as e2e
 from test_document_common import MAIN_UNTITLED, SHAPES, choose_file, import_file, read, write
 
-POINTS = 6000000  # a 72 MB document: its save takes long enough to be killed in the middle
+POINTS = 250000  # a 3 MB document: far more than the archive's buffer, so much of it is in the file
 OWNER_MARK = b"~kv\xff"  # what the first bytes of an unfinished save's temporary file are
 LEFTOVER = re.compile(r"^~doc\.kvx\.[0-9a-f]{4}\.tmp$")
+SAVE_WRITTEN = "save-written"  # the hold after the document went into the archive
 
 
 def big_document():
     """One shape of POINTS equal points, made as bytes at once: e2e.kvx_bytes takes a list of points, too slow
-    and too large for millions of them."""
+    for so many of them."""
     return struct.pack("<i", 1) + b"\x03big" + struct.pack("<ii", 1, POINTS) + struct.pack("<iii", 5, 6, 7) * POINTS
 
 
@@ -30,13 +31,16 @@ def test_killed_save_then_a_second_save(s):
     write(doc, old)
     look_alike = os.path.join(s.workdir, "~doc.kvx.0bad.tmp")
     write(look_alike, b"\x01\x00\x00\x00 not a save of ours")
-    app = s.start(args=[e2e.wine_path(doc)])
+    holds = e2e.Holds(s)
+    holds.hold(SAVE_WRITTEN)
+    app = s.start(args=[e2e.wine_path(doc)], env=holds.env())
     main = s.find_window("doc.kvx - korvex", timeout=60)
 
     s.keys("ctrl+s", window=main)
-    leftover = e2e.wait_until(
-        lambda: next((f for f in os.listdir(s.workdir) if LEFTOVER.match(f) and f != "~doc.kvx.0bad.tmp"), None),
-        timeout=30, interval=0.005, what="the save's temporary file")
+    holds.wait_reached(SAVE_WRITTEN)
+    leftovers = [f for f in os.listdir(s.workdir) if LEFTOVER.match(f) and f != "~doc.kvx.0bad.tmp"]
+    assert len(leftovers) == 1, os.listdir(s.workdir)
+    leftover = leftovers[0]
     app.process.kill()
     app.process.wait(timeout=30)
     e2e.reset_wineserver()
@@ -44,8 +48,10 @@ def test_killed_save_then_a_second_save(s):
     assert read(doc) == old, "the kill leaves the old file as it was"
     left = os.path.join(s.workdir, leftover)
     assert os.path.exists(left), "killed in the middle, the temporary file is left behind"
-    # Killed while writing or flushing it: its first bytes are still the mark.
-    assert read(left)[:4] == OWNER_MARK, read(left)[:4]
+    # Killed in the middle: much of the document is in it, but its first bytes are still the mark.
+    left_bytes = read(left)
+    assert left_bytes[:4] == OWNER_MARK, left_bytes[:4]
+    assert len(left_bytes) > len(old) // 2, "the document was written into it: %d bytes" % len(left_bytes)
 
     dat = os.path.join(s.workdir, "new.dat")
     write(dat, e2e.dat_bytes(SHAPES))
