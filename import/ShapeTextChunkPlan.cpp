@@ -27,6 +27,23 @@ size_t CountLineEndsByBytes(const char* text, size_t from, size_t to) {
     return count;
 }
 
+// An LF at i starts a point line: the line after it has two bytes or more
+// and is no header.
+bool StartsPointLine(const char* text, size_t i) {
+    char first = text[i + 1], second = text[i + 2];
+    return text[i] == '\n' && first != '\n' && first != '\0' && first != '[' && second != '\n' && second != '\0';
+}
+
+// From from on, the point lines whose LF is before to - 1 (the LF at to - 1
+// starts no line before to), as far as the first NUL before to.
+PointLineCount CountPointLinesByBytes(const char* text, size_t from, size_t to, size_t points = 0) {
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] == '\0') return {points, i};
+        points += i + 1 < to && StartsPointLine(text, i);
+    }
+    return {points, to};
+}
+
 #if KORVEX_SSE2_PATH
 // Each 16 bytes from text + i on: a "[" whose byte before (loaded one byte
 // back) is an LF. The first header line's byte at 0 is checked before.
@@ -67,6 +84,41 @@ KORVEX_SSE2 size_t CountLineEndsSse2(const char* text, size_t from, size_t to) {
     }
     return count + CountLineEndsByBytes(text, i, to);
 }
+
+// High in each byte that is an LF or a NUL.
+KORVEX_SSE2 inline __m128i LineEndOrNul(__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+}
+
+// 16 LFs a step, each with the two bytes after it (loaded one and two bytes
+// on), into byte counters summed before they can overflow; a block that
+// holds a NUL is left to the byte loop, which stops there.
+KORVEX_SSE2 PointLineCount CountPointLinesSse2(const char* text, size_t from, size_t to) {
+    const __m128i lineFeed = _mm_set1_epi8('\n'), bracket = _mm_set1_epi8('['), zero = _mm_setzero_si128();
+    size_t points = 0, i = from;
+    bool nul = false;
+    while (!nul && to - i >= 17) {
+        size_t rounds = (to - i - 1) / 16 < 255 ? (to - i - 1) / 16 : 255;
+        __m128i counts = zero;
+        for (size_t r = 0; r < rounds; ++r, i += 16) {
+            const char* p = text + i;
+            __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(at, zero)) != 0) {
+                nul = true;
+                break;
+            }
+            __m128i notPoint = _mm_or_si128(_mm_or_si128(LineEndOrNul(first), LineEndOrNul(second)),
+                                            _mm_cmpeq_epi8(first, bracket));
+            counts = _mm_sub_epi8(counts, _mm_andnot_si128(notPoint, _mm_cmpeq_epi8(at, lineFeed)));
+        }
+        __m128i sums = _mm_sad_epu8(counts, zero);
+        points += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+    return CountPointLinesByBytes(text, i, to, points);
+}
 #endif
 
 }  // namespace
@@ -88,6 +140,15 @@ size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2) {
     (void)useSse2;
 #endif
     return CountLineEndsByBytes(text, from, to);
+}
+
+PointLineCount CountPointLines(const char* text, size_t from, size_t to, bool useSse2) {
+#if KORVEX_SSE2_PATH
+    if (useSse2) return CountPointLinesSse2(text, from, to);
+#else
+    (void)useSse2;
+#endif
+    return CountPointLinesByBytes(text, from, to);
 }
 
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount) {
