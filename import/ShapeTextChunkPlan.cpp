@@ -85,35 +85,47 @@ KORVEX_SSE2 size_t CountLineEndsSse2(const char* text, size_t from, size_t to) {
     return count + CountLineEndsByBytes(text, i, to);
 }
 
-// High in each byte that is an LF or a NUL.
-KORVEX_SSE2 inline __m128i LineEndOrNul(__m128i bytes) {
-    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+// The LFs among 16 bytes at p that start a point line, by the two bytes
+// after each (loaded one and two bytes on); nul takes the NULs among the
+// bytes after them.
+KORVEX_SSE2 inline __m128i PointLineStarts(const char* p, __m128i& nul) {
+    const __m128i lineFeed = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    __m128i firstNul = _mm_cmpeq_epi8(first, zero);
+    nul = _mm_or_si128(nul, firstNul);
+    __m128i notPoint = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(first, lineFeed), firstNul),
+                                    _mm_or_si128(_mm_cmpeq_epi8(second, lineFeed), _mm_cmpeq_epi8(second, zero)));
+    notPoint = _mm_or_si128(notPoint, _mm_cmpeq_epi8(first, _mm_set1_epi8('[')));
+    return _mm_andnot_si128(notPoint, _mm_cmpeq_epi8(at, lineFeed));
 }
 
-// 16 LFs a step, each with the two bytes after it (loaded one and two bytes
-// on), into byte counters summed before they can overflow; a block that
-// holds a NUL is left to the byte loop, which stops there.
+// 64 LFs a round, each with the two bytes after it, into byte counters
+// summed before they can overflow. A round whose bytes hold a NUL counts
+// nothing: the byte loop takes it from its start and stops at the NUL. (The
+// NULs looked for are those of the bytes after each LF; the one at from
+// comes first.)
 KORVEX_SSE2 PointLineCount CountPointLinesSse2(const char* text, size_t from, size_t to) {
-    const __m128i lineFeed = _mm_set1_epi8('\n'), bracket = _mm_set1_epi8('['), zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
     size_t points = 0, i = from;
-    bool nul = false;
-    while (!nul && to - i >= 17) {
-        size_t rounds = (to - i - 1) / 16 < 255 ? (to - i - 1) / 16 : 255;
-        __m128i counts = zero;
-        for (size_t r = 0; r < rounds; ++r, i += 16) {
+    bool nulFound = from < to && text[from] == '\0';
+    while (!nulFound && to - i >= 65) {
+        size_t rounds = (to - i - 1) / 64 < 255 ? (to - i - 1) / 64 : 255;
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        for (size_t r = 0; r < rounds; ++r, i += 64) {
             const char* p = text + i;
-            __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-            __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(at, zero)) != 0) {
-                nul = true;
+            __m128i nul = zero;
+            __m128i sa = PointLineStarts(p, nul), sb = PointLineStarts(p + 16, nul);
+            __m128i sc = PointLineStarts(p + 32, nul), sd = PointLineStarts(p + 48, nul);
+            if (_mm_movemask_epi8(nul) != 0) {
+                nulFound = true;
                 break;
             }
-            __m128i notPoint = _mm_or_si128(_mm_or_si128(LineEndOrNul(first), LineEndOrNul(second)),
-                                            _mm_cmpeq_epi8(first, bracket));
-            counts = _mm_sub_epi8(counts, _mm_andnot_si128(notPoint, _mm_cmpeq_epi8(at, lineFeed)));
+            a = _mm_sub_epi8(a, sa), b = _mm_sub_epi8(b, sb), c = _mm_sub_epi8(c, sc), d = _mm_sub_epi8(d, sd);
         }
-        __m128i sums = _mm_sad_epu8(counts, zero);
+        __m128i sums = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)),
+                                     _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
         points += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
                   static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     }
