@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <thread>
@@ -17,7 +18,8 @@ struct ParsedShapeTextChunk {
     size_t length = 0;       // up to the NUL that ends the chunk
     CShape leading;          // the points ahead of the chunk's first header
     CShapeArray sections;    // one shape per header, in order
-    CShapeArray reserved;    // storage for the sections, before they are parsed
+    CShapeArray leadingReserved;   // storage for the leading points, before they are parsed
+    CShapeArray reserved;          // storage for the sections, before they are parsed
     bool endsText = false;   // a NUL of the text itself came first
     std::exception_ptr error;
 };
@@ -37,20 +39,48 @@ const int kMaxChunks = 16;
 using CPointArray = CArray<CPoint3D, CPoint3D&>;
 using ParsedChunk = ParsedShapeTextChunk;
 
-// Reserves each section's storage from its line count (one too many at
-// most; a NUL in the text only makes it larger than needed, which the parse
-// gives back when the shape ends).
-void ReserveSections(ParsedChunk& chunk) {
+// Appends the storage of one shape, with room for points.
+void ReserveShape(CShapeArray& storage, size_t points) {
+    int index = storage.GetSize();
+    storage.SetSize(index + 1);
+    storage.ElementAt(index).Reserve(static_cast<int>(std::min<size_t>(points, INT_MAX)));
+}
+
+// The line at a chunk's first byte is a point line (the LF before it is the
+// cut, or there is none).
+bool StartsWithPointLine(const char* text) {
+    return text[0] != '\n' && text[0] != '\0' && text[0] != '[' && text[1] != '\n' && text[1] != '\0';
+}
+
+// Reserves the storage of the chunk's leading points and of each of its
+// sections, as many as the chunk has point lines for them, up to the first
+// NUL: blank lines, one-byte lines and what follows a NUL take none. Stops
+// early once an earlier chunk than index is known to end the text (this one
+// is then never parsed). True when a NUL of the text lies in the chunk.
+bool ReserveChunk(ParsedChunk& chunk, size_t index, const std::atomic<size_t>& firstEnding) {
     const char* text = chunk.text;
     const size_t length = chunk.length;
-    for (size_t header = FirstHeaderLine(text, 0, length); header < length;) {
+    size_t header = FirstHeaderLine(text, 0, length);
+    if (header > 0) {
+        PointLineCount leading = CountPointLines(text, 0, header);
+        size_t points = leading.points + (StartsWithPointLine(text) ? 1 : 0);
+        if (points > 0) ReserveShape(chunk.leadingReserved, points);
+        if (leading.end < header) return true;
+    }
+    while (header < length) {
+        if (firstEnding.load(std::memory_order_relaxed) < index) return false;
         size_t next = FirstHeaderLine(text, header + 1, length);
-        int lines = static_cast<int>(std::min<size_t>(CountLineEnds(text, header, next), INT_MAX));
-        int index = chunk.reserved.GetSize();
-        chunk.reserved.SetSize(index + 1);
-        chunk.reserved.ElementAt(index).Reserve(lines);
+        PointLineCount section = CountPointLines(text, header, next);
+        ReserveShape(chunk.reserved, section.points);
+        if (section.end < next) return true;
         header = next;
     }
+    return false;
+}
+
+void ReleaseReservations(ParsedChunk& chunk) {
+    chunk.leadingReserved.RemoveAll();
+    chunk.reserved.RemoveAll();
 }
 
 // The parse itself finds a NUL of the text (it stops there): the chunk's
@@ -64,10 +94,11 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
         size_t leadingLength = header < length ? header - 1 : length;
         text[leadingLength] = '\0';
         CShapeArray leading;
-        size_t stop = parser.Parse(text, leadingLength, leading);
+        size_t stop = parser.Parse(text, leadingLength, leading, 0, &chunk.leadingReserved);
         chunk.leading.Swap(leading.ElementAt(0));
         if (stop < leadingLength) {
             chunk.endsText = true;
+            ReleaseReservations(chunk);
             return;
         }
     }
@@ -75,7 +106,7 @@ void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
         size_t stop = parser.Parse(text + header, length - header, chunk.sections, 0, &chunk.reserved);
         chunk.endsText = header + stop < length;
     }
-    chunk.reserved.RemoveAll();   // what a NUL left unused
+    ReleaseReservations(chunk);   // what a NUL left unused
 }
 
 // Each chunk is planned as kPiecesPerChunk pieces, which the threads take in
@@ -124,6 +155,8 @@ struct ChunkQueue {
     std::atomic<int> ready{0};   // the plan, and the end of starting helpers
     std::atomic<size_t> nextToReserve{0};
     std::atomic<size_t> reservedCount{0};
+    std::atomic<size_t> firstEnding{SIZE_MAX};   // the first chunk known to hold a NUL of the text
+    std::atomic<bool> failedBeforeParse{false};   // nothing is parsed or given back yet
     std::exception_ptr planError{};
 
     void PlanIfFirst() {
@@ -132,6 +165,7 @@ struct ChunkQueue {
             chunks = CutIntoChunks(text, length, chunkCount);
         } catch (...) {
             planError = std::current_exception();
+            failedBeforeParse = true;
             failed = true;
         }
         ready.fetch_add(1, std::memory_order_release);
@@ -142,15 +176,23 @@ struct ChunkQueue {
         while (ready.load(std::memory_order_acquire) < 2) std::this_thread::yield();
     }
 
+    void NoteEnding(size_t i) {
+        size_t known = firstEnding.load();
+        while (i < known && !firstEnding.compare_exchange_weak(known, i)) {
+        }
+    }
+
     // Reserves the chunks' storage, taking chunks until none is left, then
-    // waits for the other threads' reservations.
+    // waits for the other threads' reservations. The chunks after the first
+    // NUL of the text need none.
     void ReserveChunks() {
         for (size_t i; (i = nextToReserve++) < chunks.size();) {
-            if (!failed) {
+            if (!failed && i < firstEnding.load()) {
                 try {
-                    ReserveSections(chunks[i]);
+                    if (ReserveChunk(chunks[i], i, firstEnding)) NoteEnding(i);
                 } catch (...) {
                     chunks[i].error = std::current_exception();
+                    failedBeforeParse = true;
                     failed = true;
                 }
             }
@@ -160,11 +202,12 @@ struct ChunkQueue {
     }
 
     // Takes chunks until none is left; after a failure the rest are not
-    // worth parsing.
+    // worth parsing. Those after the first NUL of the text go unread.
     void ParseChunks() {
         for (size_t i; !failed && (i = next++) < chunks.size();) {
             try {
-                ParseChunk(parser, chunks[i]);
+                if (i <= firstEnding.load()) ParseChunk(parser, chunks[i]);
+                else ReleaseReservations(chunks[i]);
                 if (pieceDone) pieceDone(static_cast<size_t>(chunks[i].text - text), chunks[i].length + 1);
             } catch (...) {
                 chunks[i].error = std::current_exception();
@@ -182,6 +225,31 @@ struct ChunkQueue {
     }
 };
 
+bool IsMemoryFailure(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const CMemoryException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Every failure of the plan and the reservations was memory running out.
+bool RanOutOfMemory(const ChunkQueue& queue) {
+    if (queue.planError && !IsMemoryFailure(queue.planError)) return false;
+    for (const ParsedChunk& chunk : queue.chunks)
+        if (chunk.error && !IsMemoryFailure(chunk.error)) return false;
+    return true;
+}
+
+// The LFs that the cuts overwrote, back in the text.
+void RejoinCuts(std::vector<ParsedChunk>& chunks) {
+    for (size_t i = 1; i < chunks.size(); ++i) chunks[i].text[-1] = '\n';
+}
+
 // Every chunk's storage is reserved before any thread parses. Under Wine
 // each large allocation maps memory, which waits for and holds up the
 // other threads' first touches of their storage: 80 MB touched on 15
@@ -195,7 +263,11 @@ struct ChunkQueue {
 // waits on the threads already parsing, whose first touches of their new
 // point storage hold the same process-wide memory map (with 14 helpers
 // parsing as they came, the last one started 15-19 ms late instead of 7-10).
-void CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, char* text,
+//
+// False when memory ran out while the text was planned or its storage
+// reserved: the cuts are LFs again, nothing was parsed or given back, and
+// the single parse can still read the text.
+bool CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, char* text,
                           size_t length, int chunkCount, int threadCount,
                           const CChunkedShapeTextParser::PieceDone& pieceDone) {
     ChunkQueue queue{parser, chunks, text, length, chunkCount, pieceDone};
@@ -216,9 +288,14 @@ void CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChun
         queue.ReserveChunks();
         queue.ParseChunks();
     }
+    if (queue.failedBeforeParse && RanOutOfMemory(queue)) {
+        RejoinCuts(chunks);
+        return false;
+    }
     if (queue.planError) std::rethrow_exception(queue.planError);
     for (ParsedChunk& chunk : chunks)
         if (chunk.error) std::rethrow_exception(chunk.error);
+    return true;
 }
 
 // Gives target the points of pieces in order: the first one's storage,
@@ -309,8 +386,16 @@ void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCo
         m_parser.Parse(text, length, m_single);
         return;
     }
-    DroppingChunksOnFailure(
-        [&] { CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount, pieceDone); });
+    bool parsed = false;
+    DroppingChunksOnFailure([&] {
+        parsed = CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount, pieceDone);
+    });
+    if (!parsed) {
+        // The chunks' storage was more than memory holds; the text, whole
+        // again, may still fit beside its points in one parse.
+        m_chunks.clear();
+        m_parser.Parse(text, length, m_single);
+    }
 }
 
 void CChunkedShapeTextParser::JoinInto(CShapeArray& shapes) {

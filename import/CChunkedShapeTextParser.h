@@ -42,7 +42,10 @@ public:
     // cut in two pieces, which the threads take as they come free. text[length] must be NUL, and the
     // LFs where the text is cut are overwritten with NULs.
     //
-    // Raises CMemoryException when memory runs out, on the calling thread
+    // Each chunk's storage is reserved before it is parsed, for the lines
+    // that can be points. Should that storage not fit, the text is parsed in
+    // one piece instead, which needs no more than its points. Raises
+    // CMemoryException when memory runs out otherwise, on the calling thread
     // once every other thread has ended; shapes is then unchanged.
     void Parse(char* text, size_t length, CShapeArray& shapes, int chunkCount, int threadCount);
 
@@ -53,7 +56,7 @@ public:
     // each piece of the text that the parse will not read again: its offset
     // in the text and its length, with the NUL that ends it. Pieces come in
     // any order, several at once; together they are text[0, length]. Not
-    // called for a parse in one chunk.
+    // called for a parse in one chunk, nor when the parse falls back to one.
     using PieceDone = std::function<void(size_t offset, size_t length)>;
 
     // Parse in two steps, so that the text can be freed before the chunks

@@ -27,6 +27,23 @@ size_t CountLineEndsByBytes(const char* text, size_t from, size_t to) {
     return count;
 }
 
+// An LF at i starts a point line: the line after it has two bytes or more
+// and is no header.
+bool StartsPointLine(const char* text, size_t i) {
+    char first = text[i + 1], second = text[i + 2];
+    return text[i] == '\n' && first != '\n' && first != '\0' && first != '[' && second != '\n' && second != '\0';
+}
+
+// From from on, the point lines whose LF is before to - 1 (the LF at to - 1
+// starts no line before to), as far as the first NUL before to.
+PointLineCount CountPointLinesByBytes(const char* text, size_t from, size_t to, size_t points = 0) {
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] == '\0') return {points, i};
+        points += i + 1 < to && StartsPointLine(text, i);
+    }
+    return {points, to};
+}
+
 #if KORVEX_SSE2_PATH
 // Each 16 bytes from text + i on: a "[" whose byte before (loaded one byte
 // back) is an LF. The first header line's byte at 0 is checked before.
@@ -67,6 +84,53 @@ KORVEX_SSE2 size_t CountLineEndsSse2(const char* text, size_t from, size_t to) {
     }
     return count + CountLineEndsByBytes(text, i, to);
 }
+
+// The LFs among 16 bytes at p that start a point line, by the two bytes
+// after each (loaded one and two bytes on); nul takes the NULs among the
+// bytes after them.
+KORVEX_SSE2 inline __m128i PointLineStarts(const char* p, __m128i& nul) {
+    const __m128i lineFeed = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    __m128i firstNul = _mm_cmpeq_epi8(first, zero);
+    nul = _mm_or_si128(nul, firstNul);
+    __m128i notPoint = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(first, lineFeed), firstNul),
+                                    _mm_or_si128(_mm_cmpeq_epi8(second, lineFeed), _mm_cmpeq_epi8(second, zero)));
+    notPoint = _mm_or_si128(notPoint, _mm_cmpeq_epi8(first, _mm_set1_epi8('[')));
+    return _mm_andnot_si128(notPoint, _mm_cmpeq_epi8(at, lineFeed));
+}
+
+// 64 LFs a round, each with the two bytes after it, into byte counters
+// summed before they can overflow. A round whose bytes hold a NUL counts
+// nothing: the byte loop takes it from its start and stops at the NUL. (The
+// NULs looked for are those of the bytes after each LF; the one at from
+// comes first.)
+KORVEX_SSE2 PointLineCount CountPointLinesSse2(const char* text, size_t from, size_t to) {
+    const __m128i zero = _mm_setzero_si128();
+    size_t points = 0, i = from;
+    bool nulFound = from < to && text[from] == '\0';
+    while (!nulFound && to - i >= 65) {
+        size_t rounds = (to - i - 1) / 64 < 255 ? (to - i - 1) / 64 : 255;
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        for (size_t r = 0; r < rounds; ++r, i += 64) {
+            const char* p = text + i;
+            __m128i nul = zero;
+            __m128i sa = PointLineStarts(p, nul), sb = PointLineStarts(p + 16, nul);
+            __m128i sc = PointLineStarts(p + 32, nul), sd = PointLineStarts(p + 48, nul);
+            if (_mm_movemask_epi8(nul) != 0) {
+                nulFound = true;
+                break;
+            }
+            a = _mm_sub_epi8(a, sa), b = _mm_sub_epi8(b, sb), c = _mm_sub_epi8(c, sc), d = _mm_sub_epi8(d, sd);
+        }
+        __m128i sums = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)),
+                                     _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
+        points += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+    return CountPointLinesByBytes(text, i, to, points);
+}
 #endif
 
 }  // namespace
@@ -88,6 +152,15 @@ size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2) {
     (void)useSse2;
 #endif
     return CountLineEndsByBytes(text, from, to);
+}
+
+PointLineCount CountPointLines(const char* text, size_t from, size_t to, bool useSse2) {
+#if KORVEX_SSE2_PATH
+    if (useSse2) return CountPointLinesSse2(text, from, to);
+#else
+    (void)useSse2;
+#endif
+    return CountPointLinesByBytes(text, from, to);
 }
 
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount) {

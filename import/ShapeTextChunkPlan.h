@@ -24,6 +24,17 @@ size_t FirstHeaderLine(const char* text, size_t from, size_t to, bool useSse2 = 
 // The number of LFs in text[from, to).
 size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2 = ProcessorHasSse2());
 
+// The lines that start after from and before to and that the parse reads as
+// points (two bytes or more, no "[" first), up to the first NUL in
+// text[from, to): a text's storage is reserved from it, and blank lines,
+// one-byte lines and whatever a NUL ends take none. text[to] must be
+// readable (the chunk's NUL or the start of the next line).
+struct PointLineCount {
+    size_t points;
+    size_t end;   // the first NUL in text[from, to), or to
+};
+PointLineCount CountPointLines(const char* text, size_t from, size_t to, bool useSse2 = ProcessorHasSse2());
+
 // The first byte of each chunk of text[0, length), at most chunkCount of
 // them (fewer when the text has too few LFs), in ascending order; the first
 // is 0. Chunk i ends at the LF just before the start of chunk i + 1 (it may

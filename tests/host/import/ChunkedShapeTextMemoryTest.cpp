@@ -2,7 +2,8 @@
 // allocation is made to fail in turn, whichever thread makes it. The parse
 // then raises CMemoryException on the calling thread and leaves the
 // caller's shapes as they were, or, where only a thread could not be
-// started, gives the whole result. A binary of its own, because it replaces
+// started or the chunks' storage not be reserved (the text is then parsed
+// in one piece), gives the whole result. A binary of its own, because it replaces
 // the global operator new.
 #include <gtest/gtest.h>
 

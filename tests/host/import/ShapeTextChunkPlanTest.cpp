@@ -101,4 +101,37 @@ TEST(ShapeTextChunkPlan, ScansFindHeadersAndCountLineEndsAtEveryOffset) {
     }
 }
 
+// The count of point lines against its rules read byte by byte, on both
+// paths, at every start and end: blank lines in LF and CR LF, one-byte
+// lines, headers, and NULs, after which nothing counts.
+TEST(ShapeTextChunkPlan, CountsPointLinesUpToTheFirstNulAtEveryOffset) {
+    const std::string texts[] = {
+        Repeated("1,2,3\n\n", 12) + Repeated("\r\n", 20) + "7\n[h]\n12\n" + Repeated("\n", 40) + "x",
+        Repeated("4,5,6\r\n\r\n", 9) + std::string(1, '\0') + Repeated("1,1,1\n", 12),
+        Repeated("\n", 33) + "ab" + std::string(1, '\0') + "\n" + Repeated("9,9\n", 20),
+        Repeated("[s]\n1\n22\n", 15) + std::string(1, '\0'),
+    };
+    for (const std::string& text : texts) {
+        for (size_t from = 0; from <= text.size(); ++from) {
+            for (size_t to = from; to <= text.size(); to += (to - from < 70 || text.size() - to < 70) ? 1 : 7) {
+                size_t end = text.find('\0', from);
+                end = end < to ? end : to;
+                size_t points = 0;
+                for (size_t i = from + 1; i < end; ++i) {
+                    bool lineStart = text[i - 1] == '\n' && text[i] != '\n' && text[i] != '[';
+                    bool twoBytes = i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != '\0';
+                    points += lineStart && twoBytes;
+                }
+                for (bool sse2 : {false, true}) {
+                    SCOPED_TRACE("\"" + Escaped(text) + "\" [" + std::to_string(from) + ", " + std::to_string(to) +
+                                 (sse2 ? "), SSE2" : "), bytes"));
+                    PointLineCount count = CountPointLines(text.c_str(), from, to, sse2);
+                    ASSERT_EQ(count.points, points);
+                    ASSERT_EQ(count.end, end);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
