@@ -9,12 +9,36 @@
 #include "framework/win/CPaintPacer.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CPrintInfo.h"
+#include "framework/win/CPrintPacer.h"
 #include "framework/win/CPrintingDialog.h"
 #include "framework/win/CTestHold.h"
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
+
+namespace {
+
+// Runs draw, a page's drawing on pDC, with the printing dialog answering
+// meanwhile; false when Cancel stopped it.
+template <typename Draw>
+bool DrawAnswering(CDC* pDC, CPrintingDialog* pProgress, const Draw& draw) {
+    CPrintPacer pacer(pProgress);
+    pDC->SetPacer(&pacer);
+    bool drawn = true;
+    try {
+        draw();
+    } catch (CPaintPacer::Cancelled&) {
+        drawn = false;
+    } catch (...) {
+        pDC->SetPacer(nullptr);
+        throw;
+    }
+    pDC->SetPacer(nullptr);
+    return drawn;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
@@ -344,7 +368,10 @@ BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
             ok = FALSE;
             break;
         }
-        OnPrint(pDC, pInfo);
+        if (!DrawAnswering(pDC, pProgress, [&] { OnPrint(pDC, pInfo); })) {
+            ok = FALSE;
+            break;
+        }
         CTestHold::At("print-page", [pProgress] { return pProgress->KeepPrinting() != FALSE; });
         // Cancel pressed while the page was drawn: the page is not sent.
         if (!pProgress->KeepPrinting() || pDC->EndPage() <= 0) {
