@@ -29,8 +29,9 @@ private:
 };
 
 // Counts the points of the runs, up to a limit: whether a page's drawing
-// is large enough for a page image. Past the limit it throws TooMany, so
-// that asking costs at most the limit's worth of lines.
+// is large enough for a page image. At the limit it throws TooMany, once,
+// so that asking costs at most the limit's worth of lines (and the points
+// still collected when the count is put away only add up).
 class InkCount : public InkSink {
 public:
     struct TooMany {};
@@ -38,11 +39,16 @@ public:
     void MoveTo(LinePoint) override {}
     void PolylineTo(const LinePoint*, int count) override {
         m_points += count;
-        if (m_points >= m_limit) throw TooMany();
+        if (m_points >= m_limit && !m_reached) {
+            m_reached = true;
+            throw TooMany();
+        }
     }
     int64_t Points() const { return m_points; }
+    bool Reached() const { return m_reached; }
 
 private:
     int64_t m_limit;
     int64_t m_points = 0;
+    bool m_reached = false;
 };
