@@ -42,14 +42,13 @@ void CPageBandSender::Send(const PageImage& page, HDC hDC, CPaintPacer* pacer) {
         const int stride = (bytes + 3) & ~3;
         rows.assign(size_t(stride) * size_t(height), 0);
         const uint8_t* bits = page.BandBits(band);
-        // Bottom-up rows, as every device takes them.
         for (int r = 0; r < height; ++r) {
             const uint8_t* from = bits + size_t(box.top - page.BandTop(band) + r) * page.StrideBytes() +
                                   box.firstByte;
-            std::memcpy(&rows[size_t(height - 1 - r) * stride], from, size_t(bytes));
+            std::memcpy(&rows[size_t(r) * stride], from, size_t(bytes));
         }
         info.header.biWidth = bytes * 8;
-        info.header.biHeight = height;
+        info.header.biHeight = -height;  // top-down
         ::StretchDIBits(hDC, x, box.top, width, height, 0, 0, width, height, rows.data(),
                         reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
         if (pacer) pacer->Tick();
