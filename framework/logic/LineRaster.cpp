@@ -15,11 +15,11 @@ int64_t CeilDiv(int64_t a, int64_t d) { return -FloorDiv(-a, d); }
 // Paints `count` pixels from p, one a step along the major axis, stepping
 // along the minor axis whenever the error term r (growing by add) reaches
 // wrap: the walk of a line of long runs.
-inline void PaintSteps(uint32_t* p, int64_t count, int32_t r, int32_t add,
-                       int32_t wrap, uint32_t value, intptr_t majorStep,
-                       intptr_t minorStep) {
+template <typename Pixels>
+inline void PaintSteps(const Pixels px, typename Pixels::Cursor p, int64_t count, int32_t r,
+                       int32_t add, int32_t wrap, intptr_t majorStep, intptr_t minorStep) {
     for (int64_t k = count;;) {
-        *p = value;
+        px.Paint(p);
         if (--k == 0) break;
         r += add;
         if (r >= wrap) {
@@ -33,7 +33,8 @@ inline void PaintSteps(uint32_t* p, int64_t count, int32_t r, int32_t add,
 
 // One segment in the walker's terms: n steps along the major axis from
 // `start`, the minor offset of step i being floor((2im + n - bias) / 2n).
-struct LineRaster::Walk {
+template <typename Pixels>
+struct BasicLineRaster<Pixels>::Walk {
     bool majorIsX;
     int64_t n, m;
     int sMajor, sMinor;
@@ -44,10 +45,10 @@ struct LineRaster::Walk {
     int64_t MinorOf(LinePoint p) const { return majorIsX ? p.y : p.x; }
 };
 
-LineRaster::LineRaster(uint32_t* pixels, int stride, const LineBox& area,
-                       const LineBox& clip, uint32_t value, Ties ties)
-    : m_pixels(pixels), m_stride(stride), m_area(area), m_clip(clip),
-      m_value(value), m_ties(ties) {
+template <typename Pixels>
+BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const LineBox& area,
+                                         const LineBox& clip, Ties ties)
+    : m_px(pixels), m_stride(stride), m_area(area), m_clip(clip), m_ties(ties) {
     m_clip.left = std::max(m_clip.left, area.left);
     m_clip.top = std::max(m_clip.top, area.top);
     m_clip.right = std::min(m_clip.right, area.right);
@@ -57,7 +58,8 @@ LineRaster::LineRaster(uint32_t* pixels, int stride, const LineBox& area,
 
 // Each short segment's pixels are those DrawInside walks, recorded as
 // offsets from its first pixel (the same walk: the same rounding and ties).
-void LineRaster::BuildShortLines() {
+template <typename Pixels>
+void BasicLineRaster<Pixels>::BuildShortLines() {
     for (int32_t dy = -kShortReach; dy <= kShortReach; ++dy)
         for (int32_t dx = -kShortReach; dx <= kShortReach; ++dx) {
             ShortLine& line = m_short[(dy + kShortReach) * kShortSide + dx + kShortReach];
@@ -83,7 +85,8 @@ void LineRaster::BuildShortLines() {
         }
 }
 
-void LineRaster::DrawInside(LinePoint a, LinePoint b) {
+template <typename Pixels>
+void BasicLineRaster<Pixels>::DrawInside(LinePoint a, LinePoint b) {
     int32_t dx = b.x - a.x, dy = b.y - a.y;
     int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     bool majorIsX = adx > ady;
@@ -94,18 +97,18 @@ void LineRaster::DrawInside(LinePoint a, LinePoint b) {
     int32_t bias = (m_ties == Ties::toGreater) == (sMinor < 0) ? 1 : 0;
     intptr_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -intptr_t(m_stride) : m_stride;
     intptr_t majorStep = majorIsX ? xStep : yStep, minorStep = majorIsX ? yStep : xStep;
-    uint32_t* p = m_pixels + intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left);
-    const uint32_t value = m_value;
+    const Pixels px = m_px;
+    Cursor p = px.At(intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left));
     const int32_t add = 2 * m, wrap = 2 * n;
     int32_t r = n - bias;
     if (n > kShortSteps) {  // a long line: its minor steps follow a pattern
-        PaintSteps(p, n, r, add, wrap, value, majorStep, minorStep);
+        PaintSteps(px, p, n, r, add, wrap, majorStep, minorStep);
         return;
     }
     // Without branches: in a drawing of short random steps the minor step
     // is as good as unpredictable.
     for (int32_t k = n;;) {
-        *p = value;
+        px.Paint(p);
         if (--k == 0) break;
         r += add;
         intptr_t carry = -intptr_t(r >= wrap);
@@ -114,7 +117,8 @@ void LineRaster::DrawInside(LinePoint a, LinePoint b) {
     }
 }
 
-bool LineRaster::SegmentClipped(LinePoint a, LinePoint b) {
+template <typename Pixels>
+bool BasicLineRaster<Pixels>::SegmentClipped(LinePoint a, LinePoint b) {
     // Wholly beyond one edge of the clip box: nothing to draw.
     if ((a.x < m_clip.left && b.x < m_clip.left) || (a.x >= m_clip.right && b.x >= m_clip.right) ||
         (a.y < m_clip.top && b.y < m_clip.top) || (a.y >= m_clip.bottom && b.y >= m_clip.bottom))
@@ -163,19 +167,22 @@ bool LineRaster::SegmentClipped(LinePoint a, LinePoint b) {
     return true;
 }
 
-void LineRaster::Draw(const Walk& w, int64_t first, int64_t end) {
+template <typename Pixels>
+void BasicLineRaster<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
     int64_t q = 2 * first * w.m + w.n - w.bias;
     int64_t offset = FloorDiv(q, 2 * w.n);
     int64_t rest = q - offset * 2 * w.n;
     int64_t major = w.MajorOf(w.start) + w.sMajor * first;
     int64_t minor = w.MinorOf(w.start) + w.sMinor * offset;
     int64_t x = w.majorIsX ? major : minor, y = w.majorIsX ? minor : major;
-    uint32_t* p = m_pixels + (y - m_area.top) * m_stride + (x - m_area.left);
+    Cursor p = m_px.At(intptr_t((y - m_area.top) * m_stride + (x - m_area.left)));
     const intptr_t majorStep = w.majorIsX ? w.sMajor : intptr_t(w.sMajor) * m_stride;
     const intptr_t minorStep = w.majorIsX ? intptr_t(w.sMinor) * m_stride : w.sMinor;
     // Every value below fits 32 bits: n is at most 2 * kMaxCoordinate.
     int32_t r = int32_t(rest);
     const int32_t add = int32_t(2 * w.m), wrap = int32_t(2 * w.n);
-    const uint32_t value = m_value;
-    PaintSteps(p, end - first, r, add, wrap, value, majorStep, minorStep);
+    PaintSteps(m_px, p, end - first, r, add, wrap, majorStep, minorStep);
 }
+
+template class BasicLineRaster<Rgb32Pixels>;
+template class BasicLineRaster<BitPixels>;

@@ -1,5 +1,5 @@
-// An integer line walker that draws cosmetic one-pixel lines into a 32-bit
-// pixel buffer with the pixels of the system's own line drawing:
+// An integer line walker that draws cosmetic one-pixel lines into a pixel
+// buffer with the pixels of the system's own line drawing:
 //  - a line from a to b is half-open: every pixel from a's up to, but not
 //    including, b's;
 //  - it takes one pixel for each step along its major axis (x when |dx| is
@@ -10,28 +10,52 @@
 //    ones inside: a clipped line is the unclipped line's pixels in the box.
 // Whether these rules are the system's is checked at run time before the
 // walker is trusted (framework/win's calibration).
+// LineRaster draws into 32-bit pixels (a view's picture), BitLineRaster
+// into one bit a pixel (a printer's page image): the same walk.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/logic/LineBatcher.h"
 
-class LineRaster {
+// How a value exactly halfway between two pixels is rounded; only a
+// calibration test asks for the other rule.
+enum class LineTies : uint8_t { toSmaller, toGreater };
+
+// 32-bit pixels: a cursor is a pixel's address, offsets count pixels.
+struct Rgb32Pixels {
+    using Cursor = uint32_t*;
+    uint32_t* base;
+    uint32_t value;
+    Cursor At(intptr_t offset) const { return base + offset; }
+    void Paint(Cursor c) const { *c = value; }
+};
+
+// One bit a pixel, a byte's first pixel in its top bit, set bits ink: a
+// cursor is a pixel's bit number from the top bit of base[0].
+struct BitPixels {
+    using Cursor = intptr_t;
+    uint8_t* base;
+    Cursor At(intptr_t offset) const { return offset; }
+    void Paint(Cursor c) const { base[c >> 3] |= uint8_t(0x80u >> (c & 7)); }
+};
+
+template <typename Pixels>
+class BasicLineRaster {
 public:
-    // How a value exactly halfway between two pixels is rounded; only a
-    // calibration test asks for the other rule.
-    enum class Ties : uint8_t { toSmaller, toGreater };
+    using Ties = LineTies;
+    using Cursor = typename Pixels::Cursor;
 
     // Coordinates beyond this, in either direction, are not drawn here
     // (Segment returns false): the caller hands such a segment to the
     // system.
     static constexpr int32_t kMaxCoordinate = 1 << 24;
 
-    // pixels: rows of `stride` values, top row first; pixel (x, y) of the
-    // device is pixels[(y - area.top) * stride + (x - area.left)]. Only
-    // pixels inside clip (a part of area) are written.
-    LineRaster(uint32_t* pixels, int stride, const LineBox& area,
-               const LineBox& clip, uint32_t value, Ties ties = Ties::toSmaller);
+    // pixels: rows of `stride` pixels, top row first; pixel (x, y) of the
+    // device is the one at offset (y - area.top) * stride + (x - area.left).
+    // Only pixels inside clip (a part of area) are written.
+    BasicLineRaster(const Pixels& pixels, int stride, const LineBox& area,
+                    const LineBox& clip, Ties ties = Ties::toSmaller);
 
     // Draws the segment from a to b; false (nothing drawn) when a coordinate
     // is out of range.
@@ -68,16 +92,16 @@ private:
     void BuildShortLines();
     void DrawShort(LinePoint a, const ShortLine& line) {
         if (line.empty) return;
-        uint32_t* p = m_pixels + intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left);
         // Read before the first store: a store of a pixel may, for all the
         // compiler knows, change the members.
-        const uint32_t value = m_value;
+        const Pixels px = m_px;
+        Cursor p = px.At(intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left));
         const intptr_t o0 = line.offsets[0], o1 = line.offsets[1], o2 = line.offsets[2],
                        o3 = line.offsets[3];
-        p[o0] = value;
-        p[o1] = value;
-        p[o2] = value;
-        p[o3] = value;
+        px.Paint(p + o0);
+        px.Paint(p + o1);
+        px.Paint(p + o2);
+        px.Paint(p + o3);
     }
     struct Walk;
     // Both ends in the clip box: every step is drawn, in 32-bit arithmetic.
@@ -89,11 +113,30 @@ private:
                p.y < m_clip.bottom;
     }
 
-    uint32_t* m_pixels;
+    Pixels m_px;
     int m_stride;
     LineBox m_area;
     LineBox m_clip;
-    uint32_t m_value;
     Ties m_ties;
     ShortLine m_short[kShortSide * kShortSide];
+};
+
+extern template class BasicLineRaster<Rgb32Pixels>;
+extern template class BasicLineRaster<BitPixels>;
+
+class LineRaster : public BasicLineRaster<Rgb32Pixels> {
+public:
+    // pixels[(y - area.top) * stride + (x - area.left)] is pixel (x, y);
+    // the drawn ones are set to value.
+    LineRaster(uint32_t* pixels, int stride, const LineBox& area, const LineBox& clip,
+               uint32_t value, Ties ties = Ties::toSmaller)
+        : BasicLineRaster({pixels, value}, stride, area, clip, ties) {}
+};
+
+class BitLineRaster : public BasicLineRaster<BitPixels> {
+public:
+    // Rows of strideBytes bytes; pixel (x, y) is the bit numbered
+    // (y - area.top) * 8 * strideBytes + (x - area.left), set when drawn.
+    BitLineRaster(uint8_t* bits, int strideBytes, const LineBox& area, const LineBox& clip)
+        : BasicLineRaster({bits}, 8 * strideBytes, area, clip) {}
 };

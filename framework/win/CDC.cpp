@@ -92,6 +92,7 @@ CDC& CDC::operator=(CDC&& other) noexcept {
     other.m_walk.m_bits = nullptr;
     m_sink = &m_gdiSink;
     m_pacer = std::exchange(other.m_pacer, nullptr);
+    m_pInkSink = std::exchange(other.m_pInkSink, nullptr);
     m_bProbing = std::exchange(other.m_bProbing, false);
     m_lines = Lines::unchecked;
     return *this;
@@ -141,7 +142,16 @@ BOOL CDC::CreateCompatibleDC(CDC* pDC) {
 // ---- lines ------------------------------------------------------------------
 
 void CDC::ChooseLineDrawing() {
-    ThrowIfProbing();  // a move alone draws nothing, but usually a line follows
+    // A move alone draws nothing, but usually a line follows.
+    if (!m_pInkSink) ThrowIfProbing();
+    PickLineDrawing();
+    if (m_bProbing && !(m_lines == Lines::collected && m_sink == m_pInkSink)) {
+        m_lines = Lines::unchecked;
+        throw WouldDraw();
+    }
+}
+
+void CDC::PickLineDrawing() {
     m_lines = Lines::direct;
     if (!m_hDC) return;
     DWORD type = ::GetObjectType(m_hDC);
@@ -166,6 +176,12 @@ void CDC::ChooseLineDrawing() {
             cull = {0, 0, 0, 0};
         else if (kind != ERROR)
             cull = {clip.left, clip.top, clip.right, clip.bottom};
+        if (m_pInkSink && kind == SIMPLEREGION && ChooseInkSink() &&
+            m_batcher.Begin({pos.x, pos.y}, cull, true)) {
+            m_sink = m_pInkSink;
+            m_lines = Lines::collected;
+            return;
+        }
         raster = kind == SIMPLEREGION && ChooseRaster(mapMode, clip);
     }
     if (raster) {
@@ -236,6 +252,19 @@ bool CDC::ChooseRaster(int mapMode, const RECT& clip) {
         {r.m_area.left, r.m_area.top, r.m_area.right, r.m_area.bottom},
         {device.left, device.top, device.right, device.bottom}, pixel);
     return true;
+}
+
+bool CDC::ChooseInkSink() {
+    if (::GetROP2(m_hDC) != R2_COPYPEN) return false;
+    COLORREF color;
+    if (!SolidCosmeticPenColor(m_hDC, &color)) return false;
+    POINT windowOrg, viewportOrg;
+    if (!::GetWindowOrgEx(m_hDC, &windowOrg) || !::GetViewportOrgEx(m_hDC, &viewportOrg) ||
+        windowOrg.x != viewportOrg.x || windowOrg.y != viewportOrg.y)
+        return false;
+    uint32_t rgb = (uint32_t(GetRValue(color)) << 16) | (uint32_t(GetGValue(color)) << 8) |
+                   GetBValue(color);
+    return m_pInkSink->TakeInk(rgb);
 }
 
 void CDC::WalkedLineTo(LinePoint from, LinePoint to) {

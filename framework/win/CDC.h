@@ -11,6 +11,8 @@
 // HDC conversion) calls Flush() first: taking the handle draws nothing.
 // On a bitmap named by SetRasterTarget (a view's picture) the lines are
 // drawn by the framework's own walker, where that gives GDI's pixels.
+// On a printer DC given an InkSink (SetInkSink) the lines go there instead,
+// to be walked into a page image at the printer's dots.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "framework/logic/InkSink.h"
 #include "framework/logic/LineBatcher.h"
 #include "framework/logic/LineRaster.h"
 #include "framework/win/HandleOwners.h"
@@ -116,6 +119,16 @@ public:
         *box = m_walk.m_clip;
         return true;
     }
+    // Sends the lines to sink (a page image, or a count of its points)
+    // where the walker gives the system's dots: a solid cosmetic pen one
+    // dot wide of the sink's one ink, R2_COPYPEN, MM_TEXT with no offset
+    // and no world transform, a clip region that is one rectangle. Lines
+    // drawn otherwise go to GDI as ever; while probing (SetProbing) they,
+    // like anything else that would draw, throw WouldDraw. nullptr: no sink.
+    void SetInkSink(InkSink* sink) {
+        Settle();
+        m_pInkSink = sink;
+    }
     // Every few thousand MoveTo and LineTo calls pacer->Tick() runs (and
     // may throw CPaintPacer::Cancelled out of them); nullptr: never.
     void SetPacer(CPaintPacer* pacer) { m_pacer = pacer; }
@@ -177,6 +190,7 @@ private:
 
     static constexpr int kCallsPerPace = 16384;
     void ChooseLineDrawing();
+    void PickLineDrawing();
     void Pace();
     POINT MoveToDirect(int x, int y);
     // The collected runs, drawn by GDI.
@@ -205,6 +219,8 @@ private:
     // Whether the walker may draw the lines of m_hDC as it is now, and with
     // which pen colour; fills in m_walk.
     bool ChooseRaster(int mapMode, const RECT& clip);
+    // Whether the lines of m_hDC as it is now may go to m_pInkSink.
+    bool ChooseInkSink();
 
     void ThrowIfProbing() const {
         if (m_bProbing) throw WouldDraw();
@@ -214,6 +230,7 @@ private:
     bool m_bProbing = false;
     int m_untilPace = kCallsPerPace;
     CPaintPacer* m_pacer = nullptr;
+    InkSink* m_pInkSink = nullptr;
     // The DC when this object deletes it (CreateDC, CreateCompatibleDC).
     OwnedDC m_owned;
     LineBatcher m_batcher;

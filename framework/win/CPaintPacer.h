@@ -4,7 +4,8 @@
 // still answers, a window text asked for) be handled. Posted messages
 // (input, paints) wait. When something handled meanwhile called Cancel(),
 // for example a document change, Tick() throws Cancelled so that the
-// drawing stops before it reads the changed document again.
+// drawing stops before it reads the changed document again. A print job
+// answers more than that while its page is drawn (CPrintPacer).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,9 @@ public:
     static constexpr int kSliceMs = 20;
 
     CPaintPacer();
+    virtual ~CPaintPacer() = default;
+    CPaintPacer(const CPaintPacer&) = delete;
+    CPaintPacer& operator=(const CPaintPacer&) = delete;
     void Tick();
     void Cancel() { m_cancelled = true; }
     bool IsCancelled() const { return m_cancelled; }
@@ -24,6 +28,13 @@ public:
         m_cancelled = true;
     }
     bool IsViewGone() const { return m_viewGone; }
+
+protected:
+    // At every tick, before the time of the slice is looked at.
+    virtual void OnTick() {}
+    // Once a slice is over: handles what may be handled meanwhile (here
+    // the messages sent to the thread).
+    virtual void AnswerMessages();
 
 private:
     LONGLONG Now() const;

@@ -6,15 +6,70 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CLineCalibration.h"
+#include "framework/logic/PageImage.h"
+#include "framework/win/CPageBandSender.h"
+#include "framework/win/CPageImageChoice.h"
 #include "framework/win/CPaintPacer.h"
 #include "framework/win/AfxMessages.h"
 #include "framework/win/CPrintInfo.h"
+#include "framework/win/CPrintPacer.h"
 #include "framework/win/CPrintingDialog.h"
 #include "framework/win/CTestHold.h"
 #include "framework/win/CWaitCursor.h"
 #include "framework/win/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
+
+namespace {
+
+// Runs draw(pacer), a page's drawing on pDC, with the printing dialog
+// answering meanwhile; false when Cancel stopped it.
+template <typename Draw>
+bool DrawAnswering(CDC* pDC, CPrintingDialog* pProgress, const Draw& draw) {
+    CPrintPacer pacer(pProgress);
+    pDC->SetPacer(&pacer);
+    bool drawn = true;
+    try {
+        draw(pacer);
+    } catch (CPaintPacer::Cancelled&) {
+        drawn = false;
+    } catch (...) {
+        pDC->SetPacer(nullptr);
+        throw;
+    }
+    pDC->SetPacer(nullptr);
+    return drawn;
+}
+
+// The DC's lines go to sink for the life of the scope.
+class InkSinkScope {
+public:
+    InkSinkScope(CDC* pDC, InkSink* sink) : m_pDC(pDC) { pDC->SetInkSink(sink); }
+    ~InkSinkScope() { m_pDC->SetInkSink(nullptr); }
+    InkSinkScope(const InkSinkScope&) = delete;
+    InkSinkScope& operator=(const InkSinkScope&) = delete;
+
+private:
+    CDC* m_pDC;
+};
+
+}  // namespace
+
+// A large drawing of lines is walked into a page image at the printer's
+// dots and sent in bands; any other goes to the printer as it is drawn.
+void CView::PrintPageImageOrVectors(CDC* pDC, CPrintInfo* pInfo, CPaintPacer* pacer) {
+    pDC->Flush();
+    if (!CPageImageChoice::WantsImage(pDC->m_hDC, [this](CDC& dc) { OnDraw(&dc); })) {
+        OnPrint(pDC, pInfo);
+        return;
+    }
+    PageImage page(pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+    {
+        InkSinkScope lines(pDC, &page);
+        OnPrint(pDC, pInfo);
+    }
+    CPageBandSender::Send(page, pDC->m_hDC, pacer);
+}
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
@@ -344,7 +399,11 @@ BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
             ok = FALSE;
             break;
         }
-        OnPrint(pDC, pInfo);
+        auto page = [&](CPaintPacer& pacer) { PrintPageImageOrVectors(pDC, pInfo, &pacer); };
+        if (!DrawAnswering(pDC, pProgress, page)) {
+            ok = FALSE;
+            break;
+        }
         CTestHold::At("print-page", [pProgress] { return pProgress->KeepPrinting() != FALSE; });
         // Cancel pressed while the page was drawn: the page is not sent.
         if (!pProgress->KeepPrinting() || pDC->EndPage() <= 0) {

@@ -1,0 +1,54 @@
+// Where a printer DC sends its lines when it walks them into a page image
+// instead of handing them to the system: runs of points (LineSink) of one
+// ink. The first colour asked for is the page's; a line of another colour
+// is not taken, and the DC draws the page as vectors instead.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/logic/LineBatcher.h"
+
+class InkSink : public LineSink {
+public:
+    // Whether lines of colour rgb (0xRRGGBB) go here.
+    bool TakeInk(uint32_t rgb) {
+        if (!m_hasInk) {
+            m_ink = rgb;
+            m_hasInk = true;
+        }
+        return m_ink == rgb;
+    }
+    uint32_t Ink() const { return m_ink; }
+
+protected:
+    ~InkSink() = default;
+
+private:
+    uint32_t m_ink = 0;
+    bool m_hasInk = false;
+};
+
+// Counts the points of the runs, up to a limit: whether a page's drawing
+// is large enough for a page image. At the limit it throws TooMany, once,
+// so that asking costs at most the limit's worth of lines (and the points
+// still collected when the count is put away only add up).
+class InkCount : public InkSink {
+public:
+    struct TooMany {};
+    explicit InkCount(int64_t limit) : m_limit(limit) {}
+    void MoveTo(LinePoint) override {}
+    void PolylineTo(const LinePoint*, int count) override {
+        m_points += count;
+        if (m_points >= m_limit && !m_reached) {
+            m_reached = true;
+            throw TooMany();
+        }
+    }
+    int64_t Points() const { return m_points; }
+    bool Reached() const { return m_reached; }
+
+private:
+    int64_t m_limit;
+    int64_t m_points = 0;
+    bool m_reached = false;
+};

@@ -1,0 +1,122 @@
+#include "framework/logic/PageImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "framework/core/CMemoryException.h"
+
+namespace {
+// How far beyond the page a line cut for the walker's range still reaches:
+// past it no dot of the page can change.
+constexpr double kCutMargin = 16;
+}  // namespace
+
+struct PageImage::Band {
+    std::unique_ptr<uint8_t[]> bits;
+    BitLineRaster raster;
+    LineBox ink;  // a box around the dots drawn, in the page's dots
+    Band(uint8_t* b, int stride, const LineBox& box)
+        : bits(b), raster(b, stride, box, box), ink{box.right, box.bottom, box.left, box.top} {}
+};
+
+PageImage::PageImage(int width, int height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)),
+      m_stride(((std::max(width, 1) + 31) / 32) * 4),
+      m_bands(size_t((m_height + kBandRows - 1) / kBandRows)) {}
+
+PageImage::~PageImage() = default;
+
+int PageImage::BandRows(int band) const {
+    return std::min(kBandRows, m_height - BandTop(band));
+}
+
+const uint8_t* PageImage::BandBits(int band) const {
+    return m_bands[size_t(band)] ? m_bands[size_t(band)]->bits.get() : nullptr;
+}
+
+PageImage::Band& PageImage::BandAt(int band) {
+    std::unique_ptr<Band>& slot = m_bands[size_t(band)];
+    if (slot) return *slot;
+    size_t bytes = size_t(m_stride) * size_t(BandRows(band));
+    auto* bits = new (std::nothrow) uint8_t[bytes];
+    if (!bits) AfxThrowMemoryException();
+    std::memset(bits, 0, bytes);
+    LineBox box = {0, BandTop(band), m_width, BandTop(band) + BandRows(band)};
+    slot.reset(new Band(bits, m_stride, box));
+    return *slot;
+}
+
+bool PageImage::IsInk(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    const uint8_t* bits = BandBits(y / kBandRows);
+    if (!bits) return false;
+    return (bits[size_t(y % kBandRows) * size_t(m_stride) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+bool PageImage::BandInk(int band, InkBox* box) const {
+    const Band* b = m_bands[size_t(band)].get();
+    if (!b || b->ink.top >= b->ink.bottom || b->ink.left >= b->ink.right) return false;
+    *box = {b->ink.top, b->ink.bottom, b->ink.left >> 3, (b->ink.right + 7) >> 3};
+    return true;
+}
+
+void PageImage::PolylineTo(const LinePoint* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        Segment(m_pos, points[i]);
+        m_pos = points[i];
+    }
+}
+
+void PageImage::Segment(LinePoint a, LinePoint b) {
+    if (a.x == b.x && a.y == b.y) return;  // no dot at all
+    if (LineRaster::InRange(a) && LineRaster::InRange(b)) {
+        SegmentInRange(a, b);
+        return;
+    }
+    if (CutToPage(&a, &b)) SegmentInRange(a, b);
+}
+
+void PageImage::SegmentInRange(LinePoint a, LinePoint b) {
+    int top = std::max(std::min(a.y, b.y), 0), bottom = std::min(std::max(a.y, b.y), m_height - 1);
+    int left = std::max(std::min(a.x, b.x), 0), right = std::min(std::max(a.x, b.x), m_width - 1);
+    if (top > bottom || left > right) return;
+    for (int band = top / kBandRows, last = bottom / kBandRows; band <= last; ++band) {
+        Band& rows = BandAt(band);
+        rows.raster.Segment(a, b);
+        LineBox& ink = rows.ink;
+        ink.left = std::min(ink.left, left);
+        ink.top = std::min(ink.top, std::max(top, BandTop(band)));
+        ink.right = std::max(ink.right, right + 1);
+        ink.bottom = std::max(ink.bottom, std::min(bottom + 1, BandTop(band) + BandRows(band)));
+    }
+}
+
+// Cuts the line a-b to the page and a margin around it (Liang-Barsky, in
+// doubles: the ends move by far less than a dot), the cut ends rounded to
+// the nearest dot. False when no part of it comes near the page.
+bool PageImage::CutToPage(LinePoint* a, LinePoint* b) const {
+    const double x0 = a->x, y0 = a->y, dx = double(b->x) - x0, dy = double(b->y) - y0;
+    const double lo[2] = {-kCutMargin, -kCutMargin};
+    const double hi[2] = {m_width + kCutMargin, m_height + kCutMargin};
+    const double start[2] = {x0, y0}, delta[2] = {dx, dy};
+    double t0 = 0, t1 = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        const double d = delta[axis], p = start[axis];
+        if (d == 0) {
+            if (p < lo[axis] || p > hi[axis]) return false;
+            continue;
+        }
+        double ta = (lo[axis] - p) / d, tb = (hi[axis] - p) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    LinePoint from = *a, to = *b;
+    if (t0 > 0) from = {int32_t(std::lround(x0 + t0 * dx)), int32_t(std::lround(y0 + t0 * dy))};
+    if (t1 < 1) to = {int32_t(std::lround(x0 + t1 * dx)), int32_t(std::lround(y0 + t1 * dy))};
+    *a = from;
+    *b = to;
+    return LineRaster::InRange(from) && LineRaster::InRange(to);
+}

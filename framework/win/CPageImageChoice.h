@@ -1,0 +1,28 @@
+// Whether a page is printed (or previewed) from a page image rather than as
+// vectors: when its drawing is lines only, of one ink, that the walker can
+// draw with the printer's dots (CDC::SetInkSink), and there are enough of
+// them. Under Wine each point of a vector line costs the system's transform
+// and a line of PostScript (about 1.3 us and 14 bytes); a page image costs
+// a fixed price for its bands, whatever the points. Small drawings stay
+// vectors, so that a PDF of a few lines keeps lines.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+class CDC;
+
+class CPageImageChoice {
+public:
+    // Points of the runs (after the joining of segments and the cull to the
+    // page) from which a page image is faster: bench/print measures both.
+    static constexpr int64_t kImageFromPoints = 20000;
+
+    // Runs draw (OnPrepareDC and OnDraw) on a probing DC over hDC, whose
+    // state is put back: true when the drawing is a page image's. Costs at
+    // most kImageFromPoints lines.
+    static bool WantsImage(HDC hDC, const std::function<void(CDC&)>& draw,
+                           int64_t fromPoints = kImageFromPoints);
+};
