@@ -151,7 +151,7 @@ def test_a_document_that_cannot_be_opened_ends_the_program(s):
         assert visible_korvex_windows(s) == ["korvex"], (args, visible_korvex_windows(s))
         s.keys("Return", window=box)
         assert app.wait() == EXIT_OPEN_FAILED, args
-        assert s.pdfs() == before, args
+        assert not s.new_pdfs(before), args  # once every job sent has left the queue
         assert recent_files(s) is None, args
 
 

@@ -120,6 +120,7 @@ def test_save_question_at_new(s):
     box, text = message_box(s)
     assert text == "Save changes to Untitled?", text
     answer_box(s, box, "Escape")
+    main.wait_painted()  # what the box covered is drawn again
     assert dark_pixels(s, main) > 100, "Cancel keeps the shapes"
 
     s.keys("ctrl+n", window=main)

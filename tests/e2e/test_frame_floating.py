@@ -69,7 +69,7 @@ def wait_for_captions(s, main, floating, state):
         last[:] = [captions(s, main, floating)]
         return last[0] == (state, state)
     try:
-        e2e.wait_until(both, timeout=10, interval=0.3, what="both captions %s" % state)
+        e2e.wait_until(both, interval=0.3, what="both captions %s" % state)
     except e2e.E2EError:
         raise AssertionError("captions (main, floating) are %r, not both %s" % (last[0], state))
 

@@ -70,9 +70,9 @@ def test_open_dialog_as_the_command_shows_it(s):
     types = dlg.child(FILE_TYPE_BOX).window()
     assert types.text() == "Dat files", types.text()
     s.keys("alt+t", "Down")
-    e2e.wait_until(lambda: types.text() == "All files", timeout=5, what="All files as the second type")
+    e2e.wait_until(lambda: types.text() == "All files", what="All files as the second type")
     s.keys("Down", "Up")
-    e2e.wait_until(lambda: types.text() == "Dat files", timeout=5, what="Dat files again, after Down and Up")
+    e2e.wait_until(lambda: types.text() == "Dat files", what="Dat files again, after Down and Up")
 
     # A name typed without extension gets ".dat".
     drawing = Drawing(s, main)

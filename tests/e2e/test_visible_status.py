@@ -96,7 +96,7 @@ def test_space_and_enter_hide_one_shape_and_save_writes_it(s):
     s.keys("space", "Return")
     dlg.wait_gone()
 
-    e2e.wait_until(lambda: drawn(s, main) == [True, True, False], timeout=10,
+    e2e.wait_until(lambda: drawn(s, main) == [True, True, False],
                    what="Charlie hidden, delta and alpha still drawn (now %r)" % (drawn(s, main),))
     assert read(path) == before, "hiding writes nothing by itself"
 
@@ -118,12 +118,13 @@ def test_escape_keeps_every_shape_and_a_change_alone_closes_without_question(s):
     dlg = open_shapes_dialog(s, main)
     s.keys("Tab", "Tab", "Home", "space", "Down", "space", "Escape")
     dlg.wait_gone()
+    main.wait_painted()  # what the dialog covered is drawn again, as it is now
     assert drawn(s, main) == [True, True, True]
 
     dlg = open_shapes_dialog(s, main)
     s.keys("Tab", "Tab", "Home", "space", "Return")  # alpha, shape 1
     dlg.wait_gone()
-    e2e.wait_until(lambda: drawn(s, main) == [True, False, True], timeout=10,
+    e2e.wait_until(lambda: drawn(s, main) == [True, False, True],
                    what="alpha hidden (now %r)" % (drawn(s, main),))
 
     # Not modified: closing asks nothing, and the file stays as it was.

@@ -194,8 +194,9 @@ TEST_F(CommandTableTest, KeysRunTheirCommandOnlyWhenItIsEnabled) {
             SCOPED_TRACE(key.name);
             frame->m_dispatched.clear();
             app.m_boxes.clear();
-            SendKey(key.vk, key.ctrl, key.shift, key.alt);
-            PumpFor(300);
+            // Done when its release has been handled: a key that runs
+            // nothing has had every chance to.
+            ASSERT_TRUE(PressKey(key.vk, key.ctrl, key.shift, key.alt)) << "the key never arrived";
             ASSERT_NE(nullptr, app.Frame()) << "the program went away";
             Expected want = expected(row.nID);
             std::vector<std::string> ran;
@@ -216,8 +217,7 @@ TEST_F(CommandTableTest, CtrlNStartsANewDocumentAfterTheSaveQuestion) {
     CDocument* doc = frame->GetActiveDocument();
     doc->SetModifiedFlag(TRUE);
     app.m_answer = IDNO;
-    SendKey('N', true);
-    PumpFor(300);
+    ASSERT_TRUE(PressKey('N', true)) << "the key never arrived";
     ASSERT_EQ(1u, app.m_boxes.size());
     EXPECT_EQ("Save changes to Untitled?", app.m_boxes[0]);
     EXPECT_FALSE(doc->IsModified());

@@ -134,7 +134,7 @@ TEST_F(FrameBarsTest, StartsWithTheToolbarOnTopAndTheStatusBarAtTheBottom) {
 // others are drawn in their own colours, and no two images are alike.
 TEST_F(FrameBarsTest, ToolbarShowsItsEightImagesWithTheDisabledOnesGrayed) {
     RedrawWindow(Bar().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-    PumpFor(100);
+    ASSERT_TRUE(PumpUntilSettled());
     WindowDC dc(Bar().m_hWnd);
     std::vector<std::vector<COLORREF>> images;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -178,15 +178,15 @@ TEST_F(FrameBarsTest, ToolbarImagesTakeNewSystemColours) {
     const COLORREF wanted = RGB(200, 176, 152);
     INT which = COLOR_BTNFACE;
     ASSERT_TRUE(SetSysColors(1, &which, &wanted));
-    PumpFor(300);
     ASSERT_EQ(wanted, GetSysColor(COLOR_BTNFACE));
     RedrawWindow(Bar().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-    PumpFor(100);
     RECT r;
     Bar().GetItemRect(0, &r);  // New: a page on the face colour
     WindowDC dc(Bar().m_hWnd);
-    COLORREF corner = GetPixel(dc.Get(), r.left + 3, r.top + 3);  // the image's first pixel
-    EXPECT_EQ(wanted, corner);
+    auto corner = [&] { return GetPixel(dc.Get(), r.left + 3, r.top + 3); };  // the image's first pixel
+    // The colour change reaches the bar as a message to every window.
+    PumpUntil([&] { return NothingLeftToPaint() && corner() == wanted; });
+    EXPECT_EQ(wanted, corner());
 }
 
 TEST_F(FrameBarsTest, RestingOnAButtonShowsItsPromptAndItsTooltip) {
@@ -480,9 +480,11 @@ TEST_F(FrameBarsTest, StatusPanesAreAsWideAsTheirTextsAndTheMessageLineStretches
     RECT frameRect = ScreenRect(frame->m_hWnd);
     SetWindowPos(frame->m_hWnd, nullptr, 0, 0, Width(frameRect) + 200, Height(frameRect),
                  SWP_NOMOVE | SWP_NOZORDER);
-    PumpFor(200);
     RECT wider;
-    Status().GetItemRect(0, &wider);
+    PumpUntil([&] {
+        Status().GetItemRect(0, &wider);
+        return Width(wider) == Width(line) + 200 && NothingLeftToPaint();
+    });
     EXPECT_EQ(Width(line) + 200, Width(wider));
     for (int i = 1; i < 4; ++i) {
         RECT r;
@@ -508,8 +510,7 @@ TEST_F(FrameBarsTest, LockIndicatorsShowWhileTheirKeyIsOn) {
         Status().GetItemRect(ind.pane, &pane);
         for (int press = 0; press < 2; ++press) {
             bool wasOn = (GetKeyState(static_cast<int>(ind.vk)) & 1) != 0;
-            SendKey(ind.vk);
-            PumpFor(300);
+            ASSERT_TRUE(PressKey(ind.vk)) << "the key never arrived";
             app.Idle();
             bool on = (GetKeyState(static_cast<int>(ind.vk)) & 1) != 0;
             ASSERT_NE(wasOn, on) << "the key did not toggle";

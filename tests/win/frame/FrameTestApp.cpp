@@ -5,6 +5,8 @@
 #include "docview/CKorvexDoc.h"
 #include "docview/CKorvexView.h"
 
+#include <algorithm>
+
 int CSpyFrame::s_live = 0;
 
 namespace {
@@ -94,23 +96,62 @@ void PumpMessages() {
     }
 }
 
-void PumpFor(DWORD ms) {
-    DWORD start = GetTickCount();
-    do {
-        PumpMessages();
-        Sleep(10);
-    } while (GetTickCount() - start < ms);
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+namespace {
+// Pumps until done() holds or ms pass; between looks it waits for the next
+// message, or 10 ms for states that no message announces (a thread's end,
+// a pixel). With idle, the application's idle work runs after each pump.
+bool PumpWhile(const std::function<bool()>& done, DWORD ms, bool idle) {
     DWORD start = GetTickCount();
     for (;;) {
         PumpMessages();
-        if (auto* app = dynamic_cast<CFrameTestApp*>(AfxGetApp())) app->Idle();
+        if (idle)
+            if (auto* app = dynamic_cast<CFrameTestApp*>(AfxGetApp())) app->Idle();
         if (done()) return true;
-        if (GetTickCount() - start >= ms) return false;
-        Sleep(10);
+        DWORD spent = GetTickCount() - start;
+        if (spent >= ms) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(10, ms - spent),
+                                  QS_ALLINPUT);
     }
+}
+
+bool HasUnpaintedWindow(HWND hWnd) {
+    if (IsWindowVisible(hWnd) && GetUpdateRect(hWnd, nullptr, FALSE)) return true;
+    for (HWND child = GetWindow(hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (HasUnpaintedWindow(child)) return true;
+    return false;
+}
+
+BOOL CALLBACK FindUnpainted(HWND hWnd, LPARAM found) {
+    if (!HasUnpaintedWindow(hWnd)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// No modal loop of the system runs on this thread: no menu is open, no
+// window is moved or sized by the system, nothing holds the mouse.
+bool NoModalLoop() {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &info)) return GetCapture() == nullptr;
+    return !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_INMOVESIZE |
+                           GUI_SYSTEMMENUMODE)) &&
+           info.hwndCapture == nullptr;
+}
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+    return PumpWhile(done, ms, true);
+}
+
+bool NothingLeftToPaint() {
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindUnpainted, reinterpret_cast<LPARAM>(&found));
+    return !found;
+}
+
+bool PumpUntilSettled(DWORD ms) {
+    return PumpWhile([] { return NothingLeftToPaint() && GetQueueStatus(QS_ALLINPUT) == 0; },
+                     ms, false);
 }
 
 std::string PaneText(CSpyFrame* pFrame, int nIndex) {
@@ -124,6 +165,54 @@ RECT ScreenRect(HWND hWnd) {
 }
 
 namespace {
+// The input sent last, and whether this thread has taken it from its queue
+// yet (whichever loop took it: the message loop, a menu's, a drag's or the
+// system's sizing loop). Hooks of this thread see every mouse and key
+// message as it is taken.
+struct AwaitedInput {
+    enum Kind { kNone, kMouseAt, kButton, kKeyUp } kind = kNone;
+    POINT at = {0, 0};
+    bool down = false;
+    UINT vk = 0;
+    bool arrived = true;
+};
+AwaitedInput g_awaited;
+
+bool IsButtonMessage(WPARAM msg, bool down) {
+    if (down)
+        return msg == WM_LBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+               msg == WM_NCLBUTTONDBLCLK;
+    return msg == WM_LBUTTONUP || msg == WM_NCLBUTTONUP;
+}
+
+LRESULT CALLBACK WatchMouse(int code, WPARAM msg, LPARAM lParam) {
+    if (code == HC_ACTION && !g_awaited.arrived) {
+        const POINT pt = reinterpret_cast<MOUSEHOOKSTRUCT*>(lParam)->pt;
+        if (g_awaited.kind == AwaitedInput::kMouseAt)
+            g_awaited.arrived = pt.x == g_awaited.at.x && pt.y == g_awaited.at.y;
+        else if (g_awaited.kind == AwaitedInput::kButton)
+            g_awaited.arrived = IsButtonMessage(msg, g_awaited.down);
+    }
+    return CallNextHookEx(nullptr, code, msg, lParam);
+}
+
+LRESULT CALLBACK WatchKeys(int code, WPARAM vk, LPARAM lParam) {
+    const bool keyUp = (lParam & 0x80000000) != 0;
+    if (code == HC_ACTION && !g_awaited.arrived && g_awaited.kind == AwaitedInput::kKeyUp &&
+        keyUp && vk == g_awaited.vk)
+        g_awaited.arrived = true;
+    return CallNextHookEx(nullptr, code, vk, lParam);
+}
+
+void Await(const AwaitedInput& input) {
+    static HHOOK mouse = SetWindowsHookExA(WH_MOUSE, WatchMouse, nullptr, GetCurrentThreadId());
+    static HHOOK keys = SetWindowsHookExA(WH_KEYBOARD, WatchKeys, nullptr, GetCurrentThreadId());
+    (void)mouse;
+    (void)keys;
+    g_awaited = input;
+    g_awaited.arrived = false;
+}
+
 bool IsExtendedKey(UINT vk) {
     switch (vk) {
     case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END:
@@ -146,6 +235,8 @@ INPUT KeyInput(UINT vk, bool up) {
 }
 }  // namespace
 
+bool InputArrived() { return g_awaited.arrived; }
+
 void SendKey(UINT vk, bool ctrl, bool shift, bool alt) {
     std::vector<INPUT> in;
     if (ctrl) in.push_back(KeyInput(VK_CONTROL, false));
@@ -156,7 +247,16 @@ void SendKey(UINT vk, bool ctrl, bool shift, bool alt) {
     if (alt) in.push_back(KeyInput(VK_MENU, true));
     if (shift) in.push_back(KeyInput(VK_SHIFT, true));
     if (ctrl) in.push_back(KeyInput(VK_CONTROL, true));
+    AwaitedInput last;
+    last.kind = AwaitedInput::kKeyUp;
+    last.vk = in.back().ki.wVk;
+    Await(last);
     SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+bool PressKey(UINT vk, bool ctrl, bool shift, bool alt) {
+    SendKey(vk, ctrl, shift, alt);
+    return PumpWhile(InputArrived, 20000, false) && PumpUntilSettled();
 }
 
 namespace {
@@ -170,35 +270,73 @@ INPUT MouseInput(DWORD flags, int x, int y) {
 }
 }  // namespace
 
+// The system may hold the pointer back (a window's sizing clips it): the
+// move awaited is to where the pointer went. A move that did not move it
+// may bring no message, and then nothing is awaited.
 void MoveMouse(int x, int y) {
+    POINT was = {0, 0}, now = {0, 0};
+    GetCursorPos(&was);
     INPUT in = MouseInput(0, x, y);
     SendInput(1, &in, sizeof in);
+    GetCursorPos(&now);
+    AwaitedInput move;
+    move.kind = AwaitedInput::kMouseAt;
+    move.at = now;
+    Await(move);
+    if (now.x == was.x && now.y == was.y) g_awaited.arrived = true;
 }
 
 // The position goes with the button: a release is never reported at an
 // older place than the last move.
 void MouseButton(bool down, int x, int y) {
+    AwaitedInput button;
+    button.kind = AwaitedInput::kButton;
+    button.down = down;
+    Await(button);
     INPUT in = MouseInput(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, x, y);
     SendInput(1, &in, sizeof in);
 }
 
 void PlaceFrame(CFrameWnd* pFrame) {
-    SetWindowPos(pFrame->m_hWnd, HWND_TOP, 40, 40, 800, 600, SWP_SHOWWINDOW);
-    SetForegroundWindow(pFrame->m_hWnd);
-    PumpFor(200);
-    if (CView* view = pFrame->GetActiveView()) ::SetFocus(view->m_hWnd);
-    PumpFor(100);
+    const HWND hFrame = pFrame->m_hWnd;
+    SetWindowPos(hFrame, HWND_TOP, 40, 40, 800, 600, SWP_SHOWWINDOW);
+    SetForegroundWindow(hFrame);
+    PumpUntil([=] {
+        RECT r = ScreenRect(hFrame);
+        return GetForegroundWindow() == hFrame && r.left == 40 && r.top == 40 &&
+               r.right == 840 && r.bottom == 640 && NothingLeftToPaint();
+    });
+    if (CView* view = pFrame->GetActiveView()) {
+        const HWND hView = view->m_hWnd;
+        ::SetFocus(hView);
+        PumpUntil([=] { return GetFocus() == hView; });
+    }
+    PumpUntilSettled();
 }
 
 namespace {
 std::vector<std::function<void()>> g_steps;
 size_t g_nextStep = 0;
 
+// A step waits until the input of the one before has been taken by the
+// program (a tick comes only once the queue is empty, so also after all
+// that input brought).
+// A step whose input never comes fails the test; the next steps still run,
+// so that a modal loop a press began is ended by its release.
+const DWORD kStepGiveUpMs = 20000;
+DWORD g_stepStarted = 0;
+
 void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!InputArrived()) {
+        if (GetTickCount() - g_stepStarted < kStepGiveUpMs) return;
+        ADD_FAILURE() << "the input of step " << g_nextStep << " never reached the program";
+        g_awaited.arrived = true;
+    }
     if (g_nextStep >= g_steps.size()) {
         KillTimer(nullptr, timer);
         return;
     }
+    g_stepStarted = GetTickCount();
     g_steps[g_nextStep++]();
 }
 }  // namespace
@@ -207,8 +345,8 @@ void PlayInput(const std::vector<std::function<void()>>& steps, DWORD intervalMs
     g_steps = steps;
     g_nextStep = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, intervalMs, &RunNextStep);
-    DWORD start = GetTickCount();
-    while (g_nextStep < g_steps.size() && GetTickCount() - start < 20000) PumpFor(20);
+    PumpWhile([] { return g_nextStep >= g_steps.size() && InputArrived(); },
+              kStepGiveUpMs * (steps.size() + 1), false);
     KillTimer(nullptr, timer);
-    PumpFor(300);
+    PumpWhile([] { return NoModalLoop() && GetQueueStatus(QS_ALLINPUT) == 0; }, 20000, false);
 }

@@ -70,11 +70,14 @@ std::string ProgramClassOf(CCmdTarget* pTarget);
 // Handles and dispatches whatever is queued now (through the application's
 // PreTranslateMessage, as the message loop does).
 void PumpMessages();
-// Runs PumpMessages for ms milliseconds.
-void PumpFor(DWORD ms);
 // Runs PumpMessages (and the application's idle work) until done() holds or
 // ms milliseconds have passed; returns whether it holds.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000);
+// Whether no window of this thread has anything left to paint.
+bool NothingLeftToPaint();
+// Runs PumpMessages until the thread's queue is empty and every window of
+// it painted (at most ms milliseconds); returns whether it got there.
+bool PumpUntilSettled(DWORD ms = 10000);
 
 // The text of pane nIndex of the frame's status bar.
 std::string PaneText(CSpyFrame* pFrame, int nIndex);
@@ -82,16 +85,22 @@ std::string PaneText(CSpyFrame* pFrame, int nIndex);
 RECT ScreenRect(HWND hWnd);
 
 // Real input, as the system delivers it to whatever is under the pointer
-// or has the keyboard.
+// or has the keyboard. Each call awaits its input: InputArrived() tells
+// when this thread has taken it from its queue (for a key, its last
+// release).
 void SendKey(UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
 void MoveMouse(int x, int y);
 // The left button, pressed or released with the pointer at (x, y).
 void MouseButton(bool down, int x, int y);
-// Runs the steps one by one, interval ms apart, from a timer that also
-// fires inside modal loops (a drag, the system's sizing, a menu), while
-// handling messages; returns when all ran and what followed was handled.
-// The interval leaves time for the display to echo each pointer move back
-// before the next step, so that moves arrive in order.
+bool InputArrived();
+// SendKey, then handles messages until the key's release has been taken
+// and all that followed it handled; returns whether that happened.
+bool PressKey(UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+// Runs the steps one by one from a timer that also fires inside modal loops
+// (a drag, the system's sizing, a menu), while handling messages: a step
+// runs once the input of the step before has been taken and handled, and
+// at least interval ms after it (the pace of a hand). Returns when all ran,
+// their input was handled and no menu, drag or sizing loop is left open.
 void PlayInput(const std::vector<std::function<void()>>& steps,
                DWORD intervalMs = 150);
 // Brings the frame to the front at a known place and size.

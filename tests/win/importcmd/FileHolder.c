@@ -1,17 +1,16 @@
-/* korvex_file_holder PATH [SECONDS]: opens PATH for reading without sharing
- * it, as another program that holds a file open does, prints "held" and keeps
- * the file open until it is ended (or SECONDS pass; default 120). For the
+/* korvex_file_holder PATH: opens PATH for reading without sharing it, as
+ * another program that holds a file open does, prints "held" and keeps the
+ * file open until it is ended, however long the test takes. For the
  * end-to-end tests of File > Import... on a file that cannot be opened.
- * Exit code 0 after the time is up, 1 if the file could not be opened. */
+ * Exit code 1 if the file could not be opened. */
 #include <windows.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: korvex_file_holder PATH [SECONDS]\n");
+        fprintf(stderr, "usage: korvex_file_holder PATH\n");
         return 2;
     }
     HANDLE file = CreateFileA(argv[1], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -21,7 +20,6 @@ int main(int argc, char** argv)
     }
     printf("held\n");
     fflush(stdout);
-    Sleep((DWORD)(argc > 2 ? atoi(argv[2]) : 120) * 1000);
-    CloseHandle(file);
-    return 0;
+    for (;;)
+        Sleep(INFINITE);
 }

@@ -17,6 +17,7 @@
 #include "framework/win/CDocManager.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CLineCalibration.h"
+#include "framework/win/CPaintPacer.h"
 #include "framework/win/CSingleDocTemplate.h"
 #include "framework/win/CWinApp.h"
 #include "res/resource.h"
@@ -283,8 +284,8 @@ TEST(ViewPaint, EmptyPictureIsKeptUntilTheNextUpdateLikeADrawnOne) {
 
 namespace {
 
-// Answers WM_NULL-like questions from another thread while the view paints,
-// and at the first answer asks the window thread (through a window of its
+// Asks the view WM_NULL from another thread while it paints, each question
+// as soon as the one before is answered, and at the third answer asks the window thread (through a window of its
 // own) to replace the document.
 struct Asker {
     HWND view;
@@ -315,21 +316,20 @@ DWORD WINAPI Ask(void* param) {
                                     &result);
             }
         }
-        Sleep(5);
     }
     return 0;
 }
 
 // A picture slow to draw: the walker refused (GDI draws every point), and
-// two million points.
-void MakeSlowDocument() {
+// a random walk of `points` points.
+void MakeSlowDocument(int points) {
     CLineCalibration::Calibrate(LineRaster::Ties::toGreater);
     CShapeArray& shapes = App().Doc()->m_shapes;
     shapes.RemoveAll();
     CShape shape;
     uint32_t seed = 5;
     int x = 80, y = 60;
-    for (int i = 0; i < 2000000; ++i) {
+    for (int i = 0; i < points; ++i) {
         seed = seed * 1664525u + 1013904223u;
         x = std::min(std::max(x + int((seed >> 8) % 9) - 4, 0), 159);
         seed = seed * 1664525u + 1013904223u;
@@ -338,6 +338,29 @@ void MakeSlowDocument() {
         shape.Add(p);
     }
     shapes.Add(shape);
+}
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// Points enough for a drawing of about 40 of the pacer's slices on this
+// machine now, from the time one drawing of a sample takes: the test needs
+// three answers during the drawing, and this leaves room for a machine
+// that gets slower or faster by ten times meanwhile.
+int PointsForALongDrawing(HWND view) {
+    const int sample = 200000;
+    MakeSlowDocument(sample);
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);  // drawn anew at the next paint
+    LARGE_INTEGER from, to;
+    QueryPerformanceCounter(&from);
+    UpdateWindow(view);
+    QueryPerformanceCounter(&to);
+    const double wanted = 40.0 * CPaintPacer::kSliceMs;
+    const double ms = std::max(Milliseconds(from, to), 1.0);
+    return int(std::min(std::max(sample * wanted / ms, double(sample)), 20e6));
 }
 
 }  // namespace
@@ -356,9 +379,11 @@ TEST(ViewPaint, LongDrawingAnswersAndGivesWayToADocumentChange) {
                                  nullptr, wc.hInstance, nullptr);
     ASSERT_NE(changer, nullptr);
 
+    const int points = PointsForALongDrawing(view);
     for (bool change : {false, true}) {
         SCOPED_TRACE(change ? "the document replaced meanwhile" : "answers only");
-        MakeSlowDocument();
+        SCOPED_TRACE(std::to_string(points) + " points");
+        MakeSlowDocument(points);
         App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
         Asker asker{view, change ? changer : nullptr};
         HANDLE thread = CreateThread(nullptr, 0, Ask, &asker, 0, nullptr);
