@@ -19,29 +19,33 @@ WINDOWS_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows"
 DEVICES_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Devices"
 
 
-def counts_as_shown(s, hwnd):
-    """Whether a window of korvex.exe counts as one shown by a print from the command line: every
-    window but the framework's printing dialog (its document and page lines), which is shown while
-    the job is sent, and but one gone before it could be looked at (the dialog at its end)."""
-    rows = s.probe("children", hwnd, check=False)
-    if s.probe("style", hwnd, check=False) is None:
-        return False
-    ids = {int(row[0]) for row in rows or [] if row and row[0].lstrip("-").isdigit()}
-    return not {e2e.AFX_IDC_PRINT_DOCNAME, e2e.AFX_IDC_PRINT_PAGENUM} <= ids
+def shown_korvex_windows(s):
+    """Titles of the windows of korvex.exe that count as shown now: visible ones, and the print
+    dialog even hidden."""
+    return {row[2] for row in s.probe("list")
+            if (len(row) > 4 and row[4] == "1" and row[2].endswith("korvex")) or row[2] in ("Print", "Printing")}
 
 
 def run_hidden(s, *args, timeout=60):
-    """Runs korvex.exe to its end while watching the screen; (exit code, titles of every window of
-    it that was seen: visible ones, and the print dialog even hidden), the printing dialog aside."""
-    app = start(s, *args)
+    """Runs korvex.exe to print from the command line while watching the screen; (exit code, titles of
+    every window of it that was seen). The program is held in the middle of its page (the test hold
+    print-page, docs/test-holds.md), so the screen is certainly looked at while the job is under way,
+    the printing dialog made; besides, it is watched from the start to the end."""
+    holds = e2e.Holds(s)
+    holds.hold("print-page")
+    app = s.start(args=list(args), env=holds.env())
     seen = set()
     end = time.monotonic() + timeout
+    while app.running() and not holds.reached("print-page"):
+        seen |= shown_korvex_windows(s)
+        if time.monotonic() > end:
+            raise e2e.E2EError("korvex.exe %s never reached its page in %ds" % (" ".join(args), timeout))
+    assert holds.reached("print-page"), "korvex.exe %s ended without printing" % " ".join(args)
+    assert any(w.title == "korvex" and w.cls == "#32770" for w in s.windows()), "no printing dialog, even hidden"
+    seen |= shown_korvex_windows(s)
+    holds.release("print-page")
     while app.running():
-        for row in s.probe("list"):
-            hwnd, title = row[0], row[2]
-            shown = len(row) > 4 and row[4] == "1" and title.endswith("korvex")
-            if (shown or title in ("Print", "Printing")) and counts_as_shown(s, hwnd):
-                seen.add(title)
+        seen |= shown_korvex_windows(s)
         if time.monotonic() > end:
             raise e2e.E2EError("korvex.exe %s still running after %ds" % (" ".join(args), timeout))
     return app.wait(), seen
