@@ -43,6 +43,11 @@ class E2EError(AssertionError):
     """A window that never came, a tool that failed: the test fails with this."""
 
 
+class PrintFailure(AssertionError):
+    """A print job that failed, or a stopped printer: no wait for a printed page goes on after it
+    (wait_until asks again after an E2EError, never after this)."""
+
+
 def _unescape(field):
     out, i = [], 0
     while i < len(field):
@@ -635,7 +640,7 @@ class Session:
             what = ("print jobs failed: %s" % ", ".join(failed)) if failed else "the printer is stopped"
             if completed:
                 what += " (among the finished jobs)"
-            raise E2EError("%s; the queue says:\n%s" % (what, self.queue_status()))
+            raise PrintFailure("%s; the queue says:\n%s" % (what, self.queue_status()))
 
     def wait_print_queue_empty(self, timeout=60):
         """Until every job sent so far has been printed: each page is then a whole file in pdf_dir. A job
@@ -659,11 +664,9 @@ class Session:
         """The first PDF that was not in before (a list from pdfs()) once it is complete: the queue is
         empty, and no job failed."""
         def printed():
-            if not [f for f in self.pdfs() if f not in before]:
-                return None
             jobs = self._lpstat("-l", "-o")
             self._check_queue(jobs)
-            return not jobs.strip()
+            return not jobs.strip() and [f for f in self.pdfs() if f not in before]
         wait_until(printed, timeout=timeout, interval=0.2, what="a printed page in %s" % self.pdf_dir)
         self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
         return [f for f in self.pdfs() if f not in before][0]
