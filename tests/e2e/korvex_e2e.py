@@ -21,9 +21,12 @@ program), KORVEX_PROBE (the probe), KORVEX_FIXTURES and KORVEX_BUILD_DIR.
     e2e.write_kvx(path, [("name", True, [(x, y, z), ...])])   # the one document writer
     main.command(e2e.ID_FILE_IMPORT)             # ids as the program's headers define them
     main.wait_painted()                          # conditions, not sleeps
+    before = s.pdfs(); ...; pdf = s.wait_for_new_pdf(before)
+                                                 # a printed page: the queue empty, no job failed
+                                                 # (a failed job or stopped printer: PrintFailure)
 
 Everything a session starts is ended when it closes. Only the standard
-library is used; tools: wine, wineserver, xdotool, import/convert (ImageMagick).
+library is used; tools: wine, wineserver, xdotool, import/convert (ImageMagick), lpstat.
 """
 
 import os
