@@ -43,13 +43,22 @@ build: build-win build-host
 run: build-win
 	scripts/run-korvex $(BUILD)/korvex.exe "$(SHOT)" $(DOC)
 
-# Every tree runs even when an earlier one has failures; make fails if any
-# did. The fuzz tree's tests are short libFuzzer runs of each target.
+# The three trees' tests run at the same time: the win tree's on the console
+# as they finish, the host and fuzz trees' into a log each (ctest.log in the
+# tree), shown whole once the win tree is done. Every tree runs to its end
+# even when another has failures; make fails if any did. The fuzz tree's
+# tests are short libFuzzer runs of each target. Each win and e2e test has a
+# display, prefix and print queue of its own, so ctest runs them side by side.
+TEST_JOBS ?= $(JOBS)
+
 test: build build-fuzz
 	@status=0; \
-	(cd $(HOST_BUILD) && ctest -j $(JOBS) --output-on-failure) || status=1; \
-	(cd $(FUZZ_BUILD) && ctest --output-on-failure) || status=1; \
-	(cd $(BUILD) && ctest -j $(JOBS) --output-on-failure) || status=1; \
+	(cd $(HOST_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure) >$(HOST_BUILD)/ctest.log 2>&1 & host=$$!; \
+	(cd $(FUZZ_BUILD) && ctest -j 4 --output-on-failure) >$(FUZZ_BUILD)/ctest.log 2>&1 & fuzz=$$!; \
+	echo "== $(BUILD): win and e2e tests"; \
+	(cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure) || status=1; \
+	wait $$host || status=1; echo "== $(HOST_BUILD): host tests"; cat $(HOST_BUILD)/ctest.log; \
+	wait $$fuzz || status=1; echo "== $(FUZZ_BUILD): fuzz runs"; cat $(FUZZ_BUILD)/ctest.log; \
 	exit $$status
 
 bench: build-win build-bench

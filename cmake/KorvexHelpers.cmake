@@ -6,11 +6,12 @@
 #       host build's ASan and UBSan, run directly by ctest.
 #   korvex_win_test(name src... [LIBS lib...] [RESOURCES file.rc...] [ENV VAR=value...] [TIMEOUT s])
 #       win32 tree only: a console googletest executable (googletest cross-built
-#       from /usr/src/googletest), run by ctest through Wine inside the test
-#       environment (private display, prefix, virtual desktop, print queue).
+#       from /usr/src/googletest), run by ctest through Wine inside a test
+#       environment of its own (private display, prefix, virtual desktop, print
+#       queue: scripts/test-env run), so that ctest -j runs them side by side.
 #   korvex_e2e_test(name script.py [ENV VAR=value...] [TIMEOUT s])
 #       win32 tree only: a python3 script (see tests/e2e/korvex_e2e.py) run by
-#       ctest inside the same test environment.
+#       ctest inside a test environment of its own, like a win test.
 #   korvex_fuzz_target(name src... [LIBS lib...] [CORPUS dir...] [BRIEF_MALLOC_MB n] [LONG_MALLOC_MB n])
 #       host tree: a smoke test that feeds the corpus files, and mutations of
 #       them, to LLVMFuzzerTestOneInput; fuzz tree (KORVEX_FUZZ, clang): a
@@ -26,7 +27,6 @@
 include_guard(GLOBAL)
 
 set(KORVEX_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests)
-set(KORVEX_TEST_ENV_DIR ${CMAKE_BINARY_DIR}/tests/env)
 set(KORVEX_TEST_ENV_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/test-env)
 set(KORVEX_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
 
@@ -85,31 +85,32 @@ function(korvex_cross_gtest)
   target_link_libraries(korvex_gtest_main PUBLIC korvex_gtest)
 endfunction()
 
-# The fixture that starts the private display, prefix and print queue before
-# the first win or e2e test of a ctest run and stops them after the last.
-function(korvex_test_env_fixture)
-  get_property(done GLOBAL PROPERTY KORVEX_TEST_ENV_DEFINED)
+# The cached Wine template prefix, made (once per machine) before the first
+# win or e2e test starts, so that no test spends its time limit making it.
+function(korvex_wine_template_fixture)
+  get_property(done GLOBAL PROPERTY KORVEX_WINE_TEMPLATE_DEFINED)
   if(done)
     return()
   endif()
-  set_property(GLOBAL PROPERTY KORVEX_TEST_ENV_DEFINED ON)
-  add_test(NAME korvex_test_env_start COMMAND ${KORVEX_TEST_ENV_SCRIPT} start ${KORVEX_TEST_ENV_DIR})
-  add_test(NAME korvex_test_env_stop COMMAND ${KORVEX_TEST_ENV_SCRIPT} stop ${KORVEX_TEST_ENV_DIR})
-  set_tests_properties(korvex_test_env_start PROPERTIES FIXTURES_SETUP korvex_wine TIMEOUT 400
-    RESOURCE_LOCK korvex_wine LABELS wine)
-  set_tests_properties(korvex_test_env_stop PROPERTIES FIXTURES_CLEANUP korvex_wine TIMEOUT 60
-    RESOURCE_LOCK korvex_wine LABELS wine)
+  set_property(GLOBAL PROPERTY KORVEX_WINE_TEMPLATE_DEFINED ON)
+  add_test(NAME korvex_wine_template COMMAND ${KORVEX_TEST_ENV_SCRIPT} template)
+  set_tests_properties(korvex_wine_template PROPERTIES FIXTURES_SETUP korvex_wine_template
+    TIMEOUT 400 LABELS wine)
 endfunction()
 
-# Runs COMMAND... inside the test environment; tests that share it run one at a time.
+# Runs COMMAND... in an environment of its own (display, prefix, print queue),
+# started before it and stopped after it, however it ends: tests run in
+# parallel. test-env's limit ends the command first; ctest's is the backstop.
+# The limit is also the test's cost on a tree that has not measured it yet, so
+# ctest -j starts the long tests first.
 function(korvex_wine_ctest name timeout label env)
-  korvex_test_env_fixture()
+  korvex_wine_template_fixture()
   add_test(NAME ${name}
-    COMMAND ${KORVEX_TEST_ENV_SCRIPT} exec ${KORVEX_TEST_ENV_DIR} --timeout ${timeout} -- ${ARGN}
+    COMMAND ${KORVEX_TEST_ENV_SCRIPT} run --timeout ${timeout} -- ${ARGN}
     WORKING_DIRECTORY ${KORVEX_TEST_OUTPUT_DIR})
-  math(EXPR ctest_timeout "${timeout} + 30")
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED korvex_wine RESOURCE_LOCK korvex_wine
-    LABELS "${label}" TIMEOUT ${ctest_timeout} ENVIRONMENT "${env}")
+  math(EXPR ctest_timeout "${timeout} + 60")
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED korvex_wine_template
+    LABELS "${label}" TIMEOUT ${ctest_timeout} COST ${timeout} ENVIRONMENT "${env}")
 endfunction()
 
 function(korvex_win_test name)

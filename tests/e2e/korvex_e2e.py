@@ -21,9 +21,12 @@ program), KORVEX_PROBE (the probe), KORVEX_FIXTURES and KORVEX_BUILD_DIR.
     e2e.write_kvx(path, [("name", True, [(x, y, z), ...])])   # the one document writer
     main.command(e2e.ID_FILE_IMPORT)             # ids as the program's headers define them
     main.wait_painted()                          # conditions, not sleeps
+    before = s.pdfs(); ...; pdf = s.wait_for_new_pdf(before)
+                                                 # a printed page: the queue empty, no job failed
+                                                 # (a failed job or stopped printer: PrintFailure)
 
 Everything a session starts is ended when it closes. Only the standard
-library is used; tools: wine, wineserver, xdotool, import/convert (ImageMagick).
+library is used; tools: wine, wineserver, xdotool, import/convert (ImageMagick), lpstat.
 """
 
 import os
@@ -41,6 +44,11 @@ DEFAULT_TIMEOUT = 20.0
 
 class E2EError(AssertionError):
     """A window that never came, a tool that failed: the test fails with this."""
+
+
+class PrintFailure(AssertionError):
+    """A print job that failed, or a stopped printer: no wait for a printed page goes on after it
+    (wait_until asks again after an E2EError, never after this)."""
 
 
 def _unescape(field):
@@ -611,31 +619,78 @@ class Session:
         files = [os.path.join(self.pdf_dir, f) for f in os.listdir(self.pdf_dir) if f.lower().endswith(".pdf")]
         return sorted(files, key=os.path.getmtime)
 
-    def print_jobs(self):
-        """The jobs the print server still holds (pending or printing), one line each as lpstat shows them."""
-        result = subprocess.run(["lpstat", "-o"], capture_output=True, timeout=60)
+    def _lpstat(self, *args):
+        result = subprocess.run(["lpstat"] + list(args), capture_output=True, timeout=60)
         if result.returncode != 0:
-            raise E2EError("lpstat -o failed: %s" % result.stderr.decode(errors="replace").strip())
-        return result.stdout.decode(errors="replace").splitlines()
+            raise E2EError("lpstat %s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace").strip()))
+        return result.stdout.decode(errors="replace")
+
+    def print_jobs(self):
+        """The jobs the print server still holds (pending, printing or stopped), one line each as lpstat
+        shows them."""
+        return self._lpstat("-o").splitlines()
+
+    def queue_status(self):
+        """The print queue's status lines: the printer's (lpstat -l -p) and those of the jobs it holds
+        (lpstat -l -o)."""
+        return (self._lpstat("-l", "-p") + self._lpstat("-l", "-o")).rstrip()
+
+    def _check_queue(self, jobs_text, completed=False):
+        """Raises when a job in jobs_text (lpstat -l -o) failed or the printer is stopped: a failed job
+        never empties the queue, and what cups-pdf wrote for it is no printed page."""
+        failed = [job for job, reasons in _print_jobs(jobs_text) if _FAILED_JOB.search(" ".join(reasons))]
+        printer = self._lpstat("-p")
+        stopped = re.search(r"^printer \S+ disabled", printer, re.M)
+        if failed or stopped:
+            what = ("print jobs failed: %s" % ", ".join(failed)) if failed else "the printer is stopped"
+            if completed:
+                what += " (among the finished jobs)"
+            raise PrintFailure("%s; the queue says:\n%s" % (what, self.queue_status()))
 
     def wait_print_queue_empty(self, timeout=60):
         """Until every job sent so far has been printed: each page is then a whole file in pdf_dir. A job
         reaches the print server before the program's print command returns (Wine hands it over at
         EndDoc), so after a program has ended, or answered again (wait_painted), nothing of it is on
-        the way any more."""
-        wait_until(lambda: not self.print_jobs(), timeout=timeout, interval=0.2, what="the print queue to empty")
+        the way any more. A job that fails or a stopped printer fails at once, with the queue's status."""
+        def empty():
+            jobs = self._lpstat("-l", "-o")
+            self._check_queue(jobs)
+            return not jobs.strip()
+        wait_until(empty, timeout=timeout, interval=0.2, what="the print queue to empty")
+        self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
 
     def new_pdfs(self, before):
-        """The PDFs printed since before (a list from pdfs()), once the queue is empty, oldest first."""
+        """The PDFs printed since before (a list from pdfs()), once the queue is empty and no job
+        failed, oldest first."""
         self.wait_print_queue_empty()
         return [f for f in self.pdfs() if f not in before]
 
     def wait_for_new_pdf(self, before, timeout=60):
-        """The first PDF that was not in before (a list from pdfs()) once it is complete."""
+        """The first PDF that was not in before (a list from pdfs()) once it is complete: the queue is
+        empty, and no job failed."""
         def printed():
-            new = [f for f in self.pdfs() if f not in before]
-            return new[0] if new and not self.print_jobs() and os.path.getsize(new[0]) > 0 else None
-        return wait_until(printed, timeout=timeout, interval=0.2, what="a printed page in %s" % self.pdf_dir)
+            jobs = self._lpstat("-l", "-o")
+            self._check_queue(jobs)
+            return not jobs.strip() and [f for f in self.pdfs() if f not in before]
+        wait_until(printed, timeout=timeout, interval=0.2, what="a printed page in %s" % self.pdf_dir)
+        self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
+        return [f for f in self.pdfs() if f not in before][0]
+
+
+# A job's reasons (lpstat's "Alerts:") when it did not print: stopped by a filter's or the backend's
+# error, or aborted. A job the program cancelled (job-canceled-*) is no failure of the queue.
+_FAILED_JOB = re.compile(r"error|stopped|aborted")
+
+
+def _print_jobs(text):
+    """[(job id, [reasons])] from lpstat -l -o: a job's line, then its indented details."""
+    jobs = []
+    for line in text.splitlines():
+        if line and not line[0].isspace():
+            jobs.append((line.split()[0], []))
+        elif jobs and line.strip().startswith("Alerts:"):
+            jobs[-1][1].extend(line.split(":", 1)[1].split())
+    return jobs
 
 
 class Holds:

@@ -1,8 +1,10 @@
 """The harness itself, on a small window program of its own: it finds windows,
 reads controls and list boxes, sends real keys and clicks, sees pixels, gets
-the exit code and reads what the program left in the registry."""
+the exit code and reads what the program left in the registry; its print
+waits tell a failed job and a stopped printer."""
 
 import os
+import subprocess
 
 import korvex_e2e as e2e
 
@@ -78,6 +80,47 @@ def test_missing_window_times_out(s):
         raise AssertionError("find_window found a window that does not exist")
 
 
+PAGE_PS = b"%!PS\n100 100 moveto 400 400 lineto stroke showpage\n"
+
+
+def send_page(s):
+    path = os.path.join(s.workdir, "page.ps")
+    with open(path, "wb") as f:
+        f.write(PAGE_PS)
+    subprocess.run(["lp", "-d", "PDF", path], check=True, capture_output=True, timeout=60)
+
+
+def expect_print_failure(s, before, *words):
+    try:
+        s.wait_for_new_pdf(before)
+    except e2e.PrintFailure as error:
+        for word in words:
+            assert word in str(error), "%r not in: %s" % (word, error)
+    else:
+        raise AssertionError("a failed job was taken for a printed page")
+
+
+def test_print_waits_tell_failed_jobs_and_a_stopped_printer(s):
+    # The queue's filters run as the user lp: with its folder closed to lp, the job fails while
+    # cups-pdf writes a blank page.
+    cups = os.path.realpath(os.path.join(os.environ["KORVEX_TEST_ENV"], "cups"))
+    before = s.pdfs()
+    os.chmod(cups, 0o700)
+    try:
+        send_page(s)
+        expect_print_failure(s, before, "print jobs failed", "Permission denied")
+    finally:
+        os.chmod(cups, 0o755)
+    subprocess.run(["cancel", "-a", "-x", "PDF"], check=True, timeout=60)
+
+    subprocess.run(["cupsdisable", "PDF"], check=True, timeout=60)
+    before = s.pdfs()
+    send_page(s)
+    expect_print_failure(s, before, "the printer is stopped", "PDF-")
+    subprocess.run(["cupsenable", "PDF"], check=True, timeout=60)
+    assert e2e.pdf_page_count(s.wait_for_new_pdf(before)) == 1
+
+
 if __name__ == "__main__":
     e2e.run_tests(test_keys_clicks_and_controls, test_screenshot_pixels, test_launch_through_the_probe,
-                  test_missing_window_times_out)
+                  test_missing_window_times_out, test_print_waits_tell_failed_jobs_and_a_stopped_printer)

@@ -1,17 +1,17 @@
 // The Wine test environment as win tests meet it: windows can be created
 // and their texts read back, and the default printer is the PDF queue whose
-// pages land as files in KORVEX_PDF_DIR.
+// pages land as files in KORVEX_PDF_DIR; the queue tells a failed job and a
+// stopped printer.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "framework/win/HandleOwners.h"
+#include "tests/win/harness/PrintQueue.h"
 
 namespace {
 
@@ -88,31 +88,76 @@ size_t countPdfs(const std::filesystem::path& dir)
     return n;
 }
 
+// One page with a line on it, sent to the PDF queue.
+void printHarnessPage()
+{
+    OwnedDC dc(CreateDCA("WINSPOOL", "PDF", nullptr, nullptr));
+    ASSERT_NE(dc.Get(), nullptr);
+    EXPECT_GT(GetDeviceCaps(dc.Get(), LOGPIXELSX), 0);
+    DOCINFOA doc = {};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "harness page";
+    ASSERT_GT(StartDocA(dc.Get(), &doc), 0);
+    ASSERT_GT(StartPage(dc.Get()), 0);
+    MoveToEx(dc.Get(), 100, 100, nullptr);
+    LineTo(dc.Get(), 1000, 1000);
+    ASSERT_GT(EndPage(dc.Get()), 0);
+    ASSERT_GT(EndDoc(dc.Get()), 0);
+}
+
+void shell(const std::string& script)
+{
+    std::string output, error;
+    ASSERT_TRUE(CPrintQueue::RunShell(script, output, error)) << error;
+}
+
 TEST(WineEnvironment, PrintedPageLandsAsPdf)
 {
     const std::filesystem::path dir = pdfDirectory();
     ASSERT_FALSE(dir.empty()) << "KORVEX_PDF_DIR is not set";
     const size_t before = countPdfs(dir);
 
-    {
-        OwnedDC dc(CreateDCA("WINSPOOL", "PDF", nullptr, nullptr));
-        ASSERT_NE(dc.Get(), nullptr);
-        EXPECT_GT(GetDeviceCaps(dc.Get(), LOGPIXELSX), 0);
-        DOCINFOA doc = {};
-        doc.cbSize = sizeof doc;
-        doc.lpszDocName = "harness page";
-        ASSERT_GT(StartDocA(dc.Get(), &doc), 0);
-        ASSERT_GT(StartPage(dc.Get()), 0);
-        MoveToEx(dc.Get(), 100, 100, nullptr);
-        LineTo(dc.Get(), 1000, 1000);
-        ASSERT_GT(EndPage(dc.Get()), 0);
-        ASSERT_GT(EndDoc(dc.Get()), 0);
-    }
+    printHarnessPage();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (countPdfs(dir) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    CPrintQueue queue;
+    EXPECT_TRUE(queue.WaitUntilSettled(60)) << queue.Describe();
     EXPECT_EQ(countPdfs(dir), before + 1) << "no new PDF in " << dir.string();
+}
+
+// The queue's filters run as the user lp. With the queue's folder closed to
+// lp the job fails, while cups-pdf still writes a blank page: the queue says
+// so at once instead of a wait that runs out or takes that file for a page.
+TEST(WineEnvironment, FailedJobIsToldWithTheQueuesStatus)
+{
+    shell("chmod 0700 $(readlink $KORVEX_TEST_ENV/cups)");
+    printHarnessPage();
+    CPrintQueue queue;
+    const bool settled = queue.WaitUntilSettled(60);
+    shell("chmod 0755 $(readlink $KORVEX_TEST_ENV/cups)");
+
+    EXPECT_FALSE(settled);
+    EXPECT_EQ(queue.FailedJobs().size(), 1u) << queue.Describe();
+    EXPECT_NE(queue.Describe().find("Permission denied"), std::string::npos) << queue.Describe();
+
+    // Forgotten, the queue serves the next tests as before.
+    shell("cancel -a -x PDF");
+    EXPECT_TRUE(queue.WaitUntilSettled(60)) << queue.Describe();
+}
+
+TEST(WineEnvironment, StoppedPrinterIsToldAndPrintsOnceStarted)
+{
+    const std::filesystem::path dir = pdfDirectory();
+    const size_t before = countPdfs(dir);
+    shell("cupsdisable PDF");
+    printHarnessPage();
+    CPrintQueue queue;
+    EXPECT_FALSE(queue.WaitUntilSettled(60));
+    EXPECT_TRUE(queue.PrinterStopped()) << queue.Describe();
+    EXPECT_FALSE(queue.Empty()) << "the job waits in the queue";
+
+    shell("cupsenable PDF");
+    EXPECT_TRUE(queue.WaitUntilSettled(60)) << queue.Describe();
+    EXPECT_EQ(countPdfs(dir), before + 1);
 }
 
 } // namespace

@@ -53,8 +53,7 @@ TEST(PrintLoop, PagesPrintedForCountAndRange) {
         app.Command(ID_FILE_PRINT_DIRECT);
         EXPECT_EQ(Pages(CRecordingView::s_pages), c.pages) << c.name;
         EXPECT_TRUE(app.m_boxes.empty()) << c.name << ": " << app.m_boxes[0];
-        std::vector<std::string> fresh =
-            NewPdfFiles(before, c.pdfPages ? 1 : 0, c.pdfPages ? 30 : 4);
+        std::vector<std::string> fresh = NewPdfFiles(before);
         if (!c.pdfPages) {
             EXPECT_TRUE(fresh.empty()) << c.name << ": a job was sent";
             continue;
@@ -87,7 +86,7 @@ TEST(PrintLoop, OnPrintDrawsInPrinterDotsFromThePrintableArea) {
     EXPECT_EQ(page.origin.y, 0);
     EXPECT_EQ(page.corner.x, horz) << "unscaled";
     EXPECT_EQ(page.corner.y, vert) << "unscaled";
-    EXPECT_EQ(NewPdfFiles(before, 1, 30).size(), 1u);
+    EXPECT_EQ(NewPdfFiles(before).size(), 1u);
 }
 
 // A printer that can't be opened: the framework's message, nothing printed.
@@ -239,7 +238,7 @@ TEST(PrintLoop, PrintingDialogWhileTheJobIsSent) {
     EXPECT_EQ(PrintingDialog(), nullptr) << "the dialog stays up";
     EXPECT_TRUE(IsWindowEnabled(app.Frame()->m_hWnd));
     EXPECT_FALSE(CWaitCursor::IsWaiting());
-    EXPECT_EQ(NewPdfFiles(before, 1, 30).size(), 1u);
+    EXPECT_EQ(NewPdfFiles(before).size(), 1u);
     EXPECT_TRUE(app.m_boxes.empty());
 }
 
@@ -257,7 +256,7 @@ TEST(PrintLoop, CancelAbortsTheJob) {
     app.Command(ID_FILE_PRINT_DIRECT);
     CRecordingView::s_whilePrinting = nullptr;
     EXPECT_EQ(CRecordingView::s_pages.size() > 0, true);
-    EXPECT_TRUE(NewPdfFiles(before, 0, 6).empty()) << "a cancelled job was sent";
+    EXPECT_TRUE(NewPdfFiles(before).empty()) << "a cancelled job was sent";
     EXPECT_TRUE(app.m_boxes.empty()) << app.m_boxes[0];
     EXPECT_EQ(PrintingDialog(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(app.Frame()->m_hWnd));

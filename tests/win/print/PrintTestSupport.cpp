@@ -1,5 +1,7 @@
 #include "tests/win/print/PrintTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CSingleDocTemplate.h"
 #include "res/resource.h"
+#include "tests/win/harness/PrintQueue.h"
 
 IMPLEMENT_DYNCREATE(CRecordingView, CKorvexView)
 
@@ -138,21 +141,13 @@ std::vector<std::string> PdfFiles() {
     return files;
 }
 
-std::vector<std::string> NewPdfFiles(const std::vector<std::string>& before,
-                                     size_t expected, int seconds) {
+std::vector<std::string> NewPdfFiles(const std::vector<std::string>& before) {
+    CPrintQueue queue;
+    if (!queue.WaitUntilSettled(120)) ADD_FAILURE() << queue.Describe();
     std::vector<std::string> fresh;
-    DWORD end = GetTickCount() + DWORD(seconds) * 1000;
-    do {
-        Sleep(250);
-        fresh.clear();
-        for (const std::string& f : PdfFiles())
-            if (std::find(before.begin(), before.end(), f) == before.end())
-                fresh.push_back(f);
-        if (expected && fresh.size() >= expected) {
-            Sleep(1000);  // let the writer finish the file
-            break;
-        }
-    } while (GetTickCount() < end);
+    for (const std::string& f : PdfFiles())
+        if (std::find(before.begin(), before.end(), f) == before.end())
+            fresh.push_back(f);
     return fresh;
 }
 

@@ -65,9 +65,11 @@ void PumpMessages();
 
 // The PDF files now in the test queue's folder.
 std::vector<std::string> PdfFiles();
-// The files that appear beside `before` within `seconds` (waits the whole
-// time when expecting none).
-std::vector<std::string> NewPdfFiles(const std::vector<std::string>& before,
-                                     size_t expected, int seconds);
+// The files beside `before` once every job sent so far has printed: a job
+// reaches the queue before the print call that sent it returns, and its file
+// is whole once the queue no longer holds it. A job that failed, a stopped
+// printer or a queue that never empties fails the test, with the queue's
+// status.
+std::vector<std::string> NewPdfFiles(const std::vector<std::string>& before);
 // The page count a PDF file declares.
 int PdfPageCount(const std::string& path);
