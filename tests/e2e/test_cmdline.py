@@ -21,9 +21,10 @@ DEVICES_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Devices"
 
 def shown_korvex_windows(s):
     """Titles of the windows of korvex.exe that count as shown now: visible ones, and the print
-    dialog even hidden."""
+    dialog even hidden (the printing dialog is made hidden, and is captioned "Printing" for a moment
+    before its caption is set)."""
     return {row[2] for row in s.probe("list")
-            if (len(row) > 4 and row[4] == "1" and row[2].endswith("korvex")) or row[2] in ("Print", "Printing")}
+            if (len(row) > 4 and row[4] == "1" and row[2].endswith("korvex")) or row[2] == "Print"}
 
 
 def run_hidden(s, *args, timeout=60):
