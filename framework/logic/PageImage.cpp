@@ -15,9 +15,7 @@ constexpr double kCutMargin = 16;
 struct PageImage::Band {
     std::unique_ptr<uint8_t[]> bits;
     BitLineRaster raster;
-    LineBox ink;  // a box around the dots drawn, in the page's dots
-    Band(uint8_t* b, int stride, const LineBox& box)
-        : bits(b), raster(b, stride, box, box), ink{box.right, box.bottom, box.left, box.top} {}
+    Band(uint8_t* b, int stride, const LineBox& box) : bits(b), raster(b, stride, box, box) {}
 };
 
 PageImage::PageImage(int width, int height)
@@ -54,18 +52,40 @@ bool PageImage::IsInk(int x, int y) const {
     return (bits[size_t(y % kBandRows) * size_t(m_stride) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
+// The box is found from the bits, not kept while drawing: a look at each
+// byte of the band costs less than the bookkeeping of millions of lines.
 bool PageImage::BandInk(int band, InkBox* box) const {
-    const Band* b = m_bands[size_t(band)].get();
-    if (!b || b->ink.top >= b->ink.bottom || b->ink.left >= b->ink.right) return false;
-    *box = {b->ink.top, b->ink.bottom, b->ink.left >> 3, (b->ink.right + 7) >> 3};
+    const uint8_t* bits = BandBits(band);
+    if (!bits) return false;
+    int top = -1, bottom = 0, first = m_stride, end = 0;
+    for (int r = 0; r < BandRows(band); ++r) {
+        const uint8_t* row = bits + size_t(r) * size_t(m_stride);
+        int a = 0, b = m_stride;
+        while (a < b && !row[a]) ++a;
+        if (a == b) continue;
+        while (!row[b - 1]) --b;
+        if (top < 0) top = r;
+        bottom = r + 1;
+        first = std::min(first, a);
+        end = std::max(end, b);
+    }
+    if (top < 0) return false;
+    *box = {BandTop(band) + top, BandTop(band) + bottom, first, end};
     return true;
 }
 
+// Most lines of a large drawing are short and lie in the band of the line
+// before: they go to its walker straight away.
 void PageImage::PolylineTo(const LinePoint* points, int count) {
+    LinePoint from = m_pos;
     for (int i = 0; i < count; ++i) {
-        Segment(m_pos, points[i]);
-        m_pos = points[i];
+        const LinePoint to = points[i];
+        if (!(m_recent && from.y >= m_recentTop && from.y < m_recentBottom && to.y >= m_recentTop &&
+              to.y < m_recentBottom && m_recent->raster.Segment(from, to)))
+            Segment(from, to);
+        from = to;
     }
+    m_pos = from;
 }
 
 void PageImage::Segment(LinePoint a, LinePoint b) {
@@ -84,11 +104,9 @@ void PageImage::SegmentInRange(LinePoint a, LinePoint b) {
     for (int band = top / kBandRows, last = bottom / kBandRows; band <= last; ++band) {
         Band& rows = BandAt(band);
         rows.raster.Segment(a, b);
-        LineBox& ink = rows.ink;
-        ink.left = std::min(ink.left, left);
-        ink.top = std::min(ink.top, std::max(top, BandTop(band)));
-        ink.right = std::max(ink.right, right + 1);
-        ink.bottom = std::max(ink.bottom, std::min(bottom + 1, BandTop(band) + BandRows(band)));
+        m_recent = &rows;
+        m_recentTop = BandTop(band);
+        m_recentBottom = m_recentTop + BandRows(band);
     }
 }
 

@@ -3,8 +3,9 @@
 // drawing (BitLineRaster), device dot (x, y) being the page's dot (x, y).
 // The page is held in bands of kBandRows rows, each its own allocation,
 // made when the first line reaches it: a blank band costs nothing, and a
-// 1200-dpi page needs no single block of its whole size. Each band keeps
-// the box of its ink, so that only that box is sent to the printer.
+// 1200-dpi page needs no single block of its whole size. The box of each
+// band's ink is found when asked for, so that only that box is sent to the
+// printer.
 #pragma once
 
 #include <cstdint>
@@ -62,4 +63,7 @@ private:
     int m_stride;
     LinePoint m_pos = {0, 0};
     std::vector<std::unique_ptr<Band>> m_bands;
+    // The band the last line was drawn in, and its rows.
+    Band* m_recent = nullptr;
+    int m_recentTop = 0, m_recentBottom = 0;
 };

@@ -1,8 +1,11 @@
-// Sends a page image to a DC band by band: of each band with ink only the
-// box around its ink, as a two-colour bitmap (white, the page's ink) at the
-// page's dots, through the DC's mapping. On a printer DC that is one dot a
-// dot; a preview's DC scales it onto its sheet, keeping every dark dot
-// (BLACKONWHITE). Blank bands are not sent: the paper is white already.
+// Sends a page image to a printer DC band by band: of each band with ink
+// only the box around its ink, as a two-colour bitmap (white, the page's
+// ink) at the page's dots, one dot a dot. Blank bands are not sent: the
+// paper is white already. The white of a box covers what lies under it
+// (Wine's PostScript driver fills the box with one colour and masks the
+// other over it, whatever the raster operation), so nothing else may be
+// on the page: CPageImageChoice::DrawInto sees to that. A preview draws
+// its own scaled picture of the image (ScaledPageImage), adding only ink.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,7 @@
 #include "framework/win/CPageImageChoice.h"
 
 #include "framework/logic/InkSink.h"
+#include "framework/logic/PageImage.h"
 #include "framework/win/CDC.h"
 
 bool CPageImageChoice::WantsImage(HDC hDC, const std::function<void(CDC&)>& draw,
@@ -27,4 +28,40 @@ bool CPageImageChoice::WantsImage(HDC hDC, const std::function<void(CDC&)>& draw
     }
     ::RestoreDC(hDC, saved);
     return lines && count.Reached();
+}
+
+namespace {
+
+// Lines to the sink, everything else refused (probing), for a scope; the
+// DC's state saved before and put back after.
+class ImageOnlyScope {
+public:
+    ImageOnlyScope(CDC* pDC, InkSink* sink) : m_pDC(pDC), m_saved(::SaveDC(pDC->m_hDC)) {
+        pDC->SetInkSink(sink);
+        pDC->SetProbing(true);
+    }
+    ~ImageOnlyScope() {
+        m_pDC->SetProbing(false);
+        m_pDC->SetInkSink(nullptr);
+        if (m_saved) ::RestoreDC(m_pDC->m_hDC, m_saved);
+    }
+    ImageOnlyScope(const ImageOnlyScope&) = delete;
+    ImageOnlyScope& operator=(const ImageOnlyScope&) = delete;
+
+private:
+    CDC* m_pDC;
+    int m_saved;
+};
+
+}  // namespace
+
+bool CPageImageChoice::DrawInto(CDC* pDC, PageImage* page, const std::function<void(CDC&)>& draw) {
+    pDC->Flush();
+    ImageOnlyScope scope(pDC, page);
+    try {
+        draw(*pDC);
+    } catch (CDC::WouldDraw&) {
+        return false;
+    }
+    return true;
 }

@@ -13,16 +13,28 @@
 #include <functional>
 
 class CDC;
+class PageImage;
 
 class CPageImageChoice {
 public:
     // Points of the runs (after the joining of segments and the cull to the
     // page) from which a page image is faster: bench/print measures both.
     static constexpr int64_t kImageFromPoints = 20000;
+    // The same for a preview's sheet, where a vector line costs the
+    // system's scaling on the screen instead (bench/print measures it).
+    static constexpr int64_t kPreviewImageFromPoints = 20000;
 
     // Runs draw (OnPrepareDC and OnDraw) on a probing DC over hDC, whose
     // state is put back: true when the drawing is a page image's. Costs at
     // most kImageFromPoints lines.
     static bool WantsImage(HDC hDC, const std::function<void(CDC&)>& draw,
                            int64_t fromPoints = kImageFromPoints);
+
+    // Runs draw on pDC with its lines walked into page, and with anything
+    // else that would put dots on the device stopped before it does: false
+    // then, and the page is to be drawn as vectors. The choice looks at the
+    // first points only, and the image is sent after the whole drawing, so
+    // a drawing of more than lines must never reach the device beside the
+    // image (its white would cover it). The DC's state is put back.
+    static bool DrawInto(CDC* pDC, PageImage* page, const std::function<void(CDC&)>& draw);
 };

@@ -10,6 +10,7 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CMiniDockFrameWnd.h"
+#include "framework/win/CPageImageChoice.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CWinApp.h"
 
@@ -467,6 +468,7 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
     pDC->IntersectClipRect(RectOf(
         MapPrintableArea(RectOf(paper), SizeOf(m_paper),
                          SizeOf(m_printOffset), SizeOf(m_printable))));
+    if (DrawPageImage(pDC, paper, nPage)) return;
     pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(m_paper.cx, m_paper.cy);
     pDC->SetViewportExt(paper.right - paper.left, paper.bottom - paper.top);
@@ -481,4 +483,65 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
     pDC->m_bPrinting = TRUE;
     m_pPrintView->OnPrepareDC(pDC, info);
     if (info->m_bContinuePrinting) m_pPrintView->OnPrint(pDC, info);
+}
+
+namespace {
+
+struct TwoColourInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+};
+
+}  // namespace
+
+bool CPreviewView::DrawPageImage(CDC* pDC, const RECT& paper, UINT nPage) {
+    const ScaledPageImage::Geometry geometry = {
+        int(m_paper.cx), int(m_paper.cy), int(m_printOffset.x), int(m_printOffset.y),
+        int(paper.right - paper.left), int(paper.bottom - paper.top)};
+    const ScaledPageImage* picture =
+        m_pageImages.Picture(nPage, m_pPrintView->GetUpdateCount(), geometry,
+                             [this](UINT n) { return MakePageImage(n); });
+    if (!picture) return false;
+    if (!picture->Width()) return true;
+    TwoColourInfo info = {};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = picture->StrideBytes() * 8;
+    info.header.biHeight = -picture->Height();  // top-down
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = 2;
+    info.colours[0] = {0xFF, 0xFF, 0xFF, 0};
+    const uint32_t ink = picture->Ink();
+    info.colours[1] = {BYTE(ink & 0xFF), BYTE((ink >> 8) & 0xFF), BYTE((ink >> 16) & 0xFF), 0};
+    pDC->Flush();
+    // AND: white leaves the sheet as it is, only the ink is added.
+    ::StretchDIBits(pDC->m_hDC, paper.left + picture->Left(), paper.top + picture->Top(),
+                    picture->Width(), picture->Height(), 0, 0, picture->Width(), picture->Height(),
+                    picture->Bits(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCAND);
+    return true;
+}
+
+// The page as the print loop makes it: on the printer's DC, prepared by
+// the view, drawn by OnPrint into an image at the printer's dots.
+std::unique_ptr<PageImage> CPreviewView::MakePageImage(UINT nPage) {
+    CPrintInfo* info = m_pPreviewInfo.get();
+    info->m_nCurPage = nPage;
+    info->m_bContinuePrinting = TRUE;
+    info->m_rectDraw = {0, 0, m_printable.cx, m_printable.cy};
+    std::unique_ptr<PageImage> page;
+    const int saved = m_printerDC.SaveDC();
+    m_pPrintView->OnPrepareDC(&m_printerDC, info);
+    m_printerDC.Flush();
+    if (info->m_bContinuePrinting &&
+        CPageImageChoice::WantsImage(m_printerDC.m_hDC,
+                                     [this](CDC& dc) { m_pPrintView->OnDraw(&dc); },
+                                     CPageImageChoice::kPreviewImageFromPoints)) {
+        page = std::make_unique<PageImage>(m_printable.cx, m_printable.cy);
+        auto print = [this, info](CDC& dc) { m_pPrintView->OnPrint(&dc, info); };
+        if (!CPageImageChoice::DrawInto(&m_printerDC, page.get(), print)) page.reset();
+    }
+    m_printerDC.RestoreDC(saved);
+    info->m_bContinuePrinting = TRUE;
+    return page;
 }

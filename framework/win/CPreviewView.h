@@ -11,6 +11,7 @@
 
 #include "framework/win/CDC.h"
 #include "framework/win/CDialogBar.h"
+#include "framework/win/CPreviewPageImages.h"
 #include "framework/win/CView.h"
 #include "framework/win/HandleOwners.h"
 
@@ -80,6 +81,10 @@ private:
     void UpdateScrollBars();
     void Scroll(int bar, WPARAM wParam);
     void DrawPage(CDC* pDC, const RECT& paper, UINT nPage);
+    // A large drawing of lines shows what prints: the printer's page image,
+    // scaled onto the sheet. False when the page is drawn as vectors.
+    bool DrawPageImage(CDC* pDC, const RECT& paper, UINT nPage);
+    std::unique_ptr<PageImage> MakePageImage(UINT nPage);
 
     // The printer's page in dots: the sheet, and the printable area on it.
     SIZE m_paper = {1, 1};
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<CPrintInfo> m_pPreviewInfo;
     CDC m_printerDC;
     CDialogBar m_toolBar;
+    CPreviewPageImages m_pageImages;
 
     int m_nPages = 1;          // 1 or 2 side by side
     UINT m_nCurrentPage = 1;   // the first page shown

@@ -41,18 +41,6 @@ bool DrawAnswering(CDC* pDC, CPrintingDialog* pProgress, const Draw& draw) {
     return drawn;
 }
 
-// The DC's lines go to sink for the life of the scope.
-class InkSinkScope {
-public:
-    InkSinkScope(CDC* pDC, InkSink* sink) : m_pDC(pDC) { pDC->SetInkSink(sink); }
-    ~InkSinkScope() { m_pDC->SetInkSink(nullptr); }
-    InkSinkScope(const InkSinkScope&) = delete;
-    InkSinkScope& operator=(const InkSinkScope&) = delete;
-
-private:
-    CDC* m_pDC;
-};
-
 }  // namespace
 
 // A large drawing of lines is walked into a page image at the printer's
@@ -64,9 +52,11 @@ void CView::PrintPageImageOrVectors(CDC* pDC, CPrintInfo* pInfo, CPaintPacer* pa
         return;
     }
     PageImage page(pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
-    {
-        InkSinkScope lines(pDC, &page);
+    // Past the points the choice looked at the drawing may draw more than
+    // lines: then the page goes as vectors after all.
+    if (!CPageImageChoice::DrawInto(pDC, &page, [this, pInfo](CDC& dc) { OnPrint(&dc, pInfo); })) {
         OnPrint(pDC, pInfo);
+        return;
     }
     CPageBandSender::Send(page, pDC->m_hDC, pacer);
 }

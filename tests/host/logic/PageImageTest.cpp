@@ -82,7 +82,7 @@ TEST(PageImage, BlankBandsTakeNoMemory) {
     EXPECT_EQ(box.top, 10);
     EXPECT_EQ(box.bottom, 21);
     EXPECT_EQ(box.firstByte, 1);
-    EXPECT_EQ(box.endByte, 51);
+    EXPECT_EQ(box.endByte, 50);  // the last dot is 399: the line is half-open
     EXPECT_EQ(page.StrideBytes() % 4, 0);
 }
 
