@@ -68,7 +68,12 @@ struct BitPage {
             BITMAPINFOHEADER h;
             RGBQUAD c[2];
         } info = {};
-        info.h = {sizeof info.h, width, -height, 1, 1, BI_RGB};
+        info.h.biSize = sizeof info.h;
+        info.h.biWidth = width;
+        info.h.biHeight = -height;  // top-down
+        info.h.biPlanes = 1;
+        info.h.biBitCount = 1;
+        info.h.biCompression = BI_RGB;
         info.c[1] = {0xFF, 0xFF, 0xFF, 0};  // white: 1
         void* p = nullptr;
         bitmap = ::CreateDIBSection(dc.Get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &p,
