@@ -75,6 +75,15 @@ def test_ctrl_n_and_the_keys_of_disabled_commands(s):
         assert main.exists(), "the program went away after %s" % key
         assert main.text() == "zigzag.kvx - korvex", (key, main.text())
         assert own_windows(s, main.pid) == windows, (key, own_windows(s, main.pid))
+    # Keys are taken in the order they came: once the toolbar's key has been answered (it hides and
+    # shows the bar again), every key before it has been handled too.
+    s.keys("alt+v", "t", window=main)
+    e2e.wait_until(lambda: not main.child(TOOLBAR_ID).visible, what="the toolbar to go")
+    s.keys("alt+v", "t", window=main)
+    e2e.wait_until(lambda: main.child(TOOLBAR_ID).visible, what="the toolbar to come back")
+    main.wait_painted()
+    assert main.text() == "zigzag.kvx - korvex", main.text()
+    assert own_windows(s, main.pid) == windows, own_windows(s, main.pid)
     after = s.screenshot(rect=main.rect())
     changed = changed_area(before, after)
     assert changed is None, "the window changed at %r" % changed
