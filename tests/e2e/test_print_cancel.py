@@ -15,8 +15,8 @@ import random
 import korvex_e2e as e2e
 import test_import_support as imp
 from test_print import print_dialog
+from test_print_progress import disabled, printing_dialog
 
-WS_DISABLED = 0x08000000
 IDOK, IDCANCEL = 1, 2
 PAGENUM = e2e.AFX_IDC_PRINT_PAGENUM
 PRINT_DRAWING = "print-drawing"  # the hold inside the page's drawing
@@ -41,18 +41,6 @@ def random_walk(count, seed=21):
 
 def walk_document(s):
     return e2e.write_kvx(os.path.join(s.workdir, "walk.kvx"), [imp.Shape("walk", random_walk(60000))])
-
-
-def printing_dialog(s, visible=True):
-    def found():
-        return next((w for w in s.windows() if w.title == "korvex" and w.cls == "#32770"), None)
-    if visible:
-        return s.find_window("korvex", cls="#32770", timeout=60)
-    return e2e.wait_until(found, what="the hidden printing dialog")
-
-
-def disabled(window):
-    return bool(window.style()[0] & WS_DISABLED)
 
 
 def test_cancel_while_the_page_is_drawn_sends_nothing(s):
