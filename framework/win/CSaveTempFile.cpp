@@ -1,7 +1,6 @@
 #include "framework/win/CSaveTempFile.h"
 
 #include <windows.h>
-#include <aclapi.h>
 
 #include <cstring>
 #include <string>
@@ -174,10 +173,15 @@ private:
     }
 };
 
+// Sets the DACL of h as it is given, without the inheritance from the folder
+// that SetSecurityInfo would work in (Wine's then gives a new file the
+// folder's mode).
 bool SetDacl(HANDLE h, ACL* acl, bool isProtected) {
-    SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION |
-        (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    return SetSecurityInfo(h, SE_FILE_OBJECT, what, nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    SECURITY_DESCRIPTOR sd;
+    return InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
+           SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, isProtected ? SE_DACL_PROTECTED : 0) &&
+           SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, &sd);
 }
 
 void Fill(CFileException* pError, DWORD error, const CString& target) {
