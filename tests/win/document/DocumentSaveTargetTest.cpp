@@ -150,21 +150,26 @@ TEST_F(DocumentSaveTarget, SaveThroughALinkReplacesTheFileItPointsToAndKeepsTheL
     }
 }
 
-// The modes a Windows program can see under Wine (private or readable by
-// all) stay what they were, on a file saved over many times.
+// The modes a Windows program can see under Wine (private, or readable by
+// all) stay what they were, on a file saved over many times. Bits it can't
+// see are lost: the group's, and execution (docs/file-names.md).
 TEST_F(DocumentSaveTarget, APrivateFileStaysPrivateAndAReadableOneReadable) {
     const std::string path = folder.Path("doc.kvx");
-    for (const char* mode : {"600", "644", "600"}) {
-        SCOPED_TRACE(mode);
+    struct Row {
+        const char* before;
+        const char* after;
+    } rows[] = {{"600", "600"}, {"644", "644"}, {"600", "600"}, {"640", "600"}, {"664", "644"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.before);
         WriteBytes(path, FileOf(SomeShapes(3, "old")));
-        ASSERT_EQ(Unix(folder, std::string("chmod ") + mode + " " + U(path) + " && echo ok"), "ok");
+        ASSERT_EQ(Unix(folder, std::string("chmod ") + row.before + " " + U(path) + " && echo ok"), "ok");
         Change(path);
 
         ASSERT_TRUE(app.Doc()->DoFileSave());
 
         EXPECT_TRUE(app.m_boxes.empty());
         EXPECT_EQ(ReadBytes(path), FileOf(app.Doc()->m_shapes));
-        EXPECT_EQ(Unix(folder, "stat -c %a " + U(path)), mode);
+        EXPECT_EQ(Unix(folder, "stat -c %a " + U(path)), row.after);
         EXPECT_EQ(folder.Files(), std::vector<std::string>{"doc.kvx"});
     }
 }
