@@ -71,6 +71,8 @@ CString SaveRecordName(const CString& tempName) {
 
 CString SaveRecordPattern(const CString& targetName) { return PatternOf(targetName, kRecordSuffix); }
 
+CString SaveLeftoverPattern(const CString& targetName) { return PatternOf(targetName, ".*"); }
+
 bool IsSaveRecordName(const CString& fileName, const CString& targetName) {
     return IsNameOf(fileName, targetName, kRecordSuffix);
 }

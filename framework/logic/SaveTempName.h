@@ -32,5 +32,7 @@ CString SaveRecordName(const CString& tempName);
 // IsSaveRecordName), and whether fileName is one.
 CString SaveRecordPattern(const CString& targetName);
 bool IsSaveRecordName(const CString& fileName, const CString& targetName);
+// One search pattern that finds both, temporary files and records.
+CString SaveLeftoverPattern(const CString& targetName);
 // The temporary file whose record is recordName.
 CString TempNameOfRecord(const CString& recordName);

@@ -31,17 +31,13 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
     return path;
 }
 
-// Where path ends up through its symbolic links (on a Unix file system under
-// Wine, too). The path itself when it names no file, or when the final name
-// is not one an ANSI program can use.
-CString FinalPathOf(const CString& path) {
-    HANDLE h = CreateFileW(LongWidePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return path;
+// Where the file of h, opened as path, ends up through its symbolic links
+// (on a Unix file system under Wine, too). The path itself when the final
+// name is not one an ANSI program can use.
+CString FinalPathOf(HANDLE h, const CString& path) {
     std::wstring final(32768, L'\0');
     DWORD n = GetFinalPathNameByHandleW(h, &final[0], static_cast<DWORD>(final.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    CloseHandle(h);
     if (n == 0 || n >= final.size()) return path;
     final.resize(n);
     CString ansi = AnsiName(WithoutLongPrefix(final).c_str());
@@ -70,12 +66,26 @@ DWORD ReadFirst(HANDLE h, uint8_t* bytes, DWORD n) {
     return ReadFile(h, bytes, n, &got, nullptr) ? got : 0;
 }
 
+// The file's index on its volume (its inode under Wine) and its length.
+// The index is asked of ntdll: GetFileInformationByHandle would ask for the
+// volume's serial number too, which costs Wine a look at its mounts (half a
+// millisecond), and a file known by its folder needs no volume.
 bool IdentityOf(HANDLE h, SaveRecord* pIdentity) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info)) return false;
-    pIdentity->volume = info.dwVolumeSerialNumber;
-    pIdentity->fileIndex = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    pIdentity->fileLength = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    struct StatusBlock {
+        LONG_PTR status;
+        ULONG_PTR information;
+    };
+    using QueryFn = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
+    const int kFileInternalInformation = 6;
+    static const auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    StatusBlock io = {};
+    LARGE_INTEGER index = {}, length = {};
+    if (!query || query(h, &io, &index, sizeof index, kFileInternalInformation) < 0 ||
+        !GetFileSizeEx(h, &length))
+        return false;
+    pIdentity->fileIndex = static_cast<uint64_t>(index.QuadPart);
+    pIdentity->fileLength = static_cast<uint64_t>(length.QuadPart);
     return true;
 }
 
@@ -114,9 +124,32 @@ bool RemoveIfUnfinished(const std::wstring& path) {
     return DeleteAndClose(h);
 }
 
-// Each file name in folder that matches pattern and that isName accepts.
-template <class Accept, class Visit>
-void ForEachName(const CString& folder, const CString& pattern, Accept isName, Visit visit) {
+// The record name in folder and the file it names, when that is the file;
+// the record alone when its file is gone or is another one; neither while
+// its file is held open (a save in progress). Returns how many files.
+int RemoveRecordedLeftover(const CString& folder, const CString& name) {
+    HANDLE h = OpenAlone(LongWidePath(folder + name));
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    uint8_t bytes[SaveRecord::kLength + 1];
+    DWORD got = ReadFirst(h, bytes, sizeof bytes);
+    SaveRecord record;
+    int removed = 0;
+    bool stale = got == 0;  // made, not yet written
+    if (SaveRecord::Decode(bytes, got, &record)) {
+        Recorded found = RemoveIfRecorded(LongWidePath(folder + TempNameOfRecord(name)), record);
+        removed += found == Recorded::removed;
+        stale = found != Recorded::held;
+    }
+    if (!stale) {
+        CloseHandle(h);
+        return removed;
+    }
+    return removed + DeleteAndClose(h);
+}
+
+// Each file name in folder that matches pattern.
+template <class Visit>
+void ForEachName(const CString& folder, const CString& pattern, Visit visit) {
     std::wstring wide = LongWidePath(folder + pattern);
     if (wide.empty()) return;
     WIN32_FIND_DATAW found;
@@ -125,7 +158,7 @@ void ForEachName(const CString& folder, const CString& pattern, Accept isName, V
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         CString name = AnsiName(found.cFileName);
-        if (!name.IsEmpty() && isName(name)) visit(name);
+        if (!name.IsEmpty()) visit(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
@@ -134,8 +167,20 @@ void ForEachName(const CString& folder, const CString& pattern, Accept isName, V
 struct Dacl {
     std::vector<BYTE> descriptor;
 
-    bool Read(HANDLE h) { return Fill(h, nullptr); }
-    bool Read(const std::wstring& path) { return Fill(INVALID_HANDLE_VALUE, path.c_str()); }
+    Dacl() = default;
+    explicit Dacl(const std::vector<BYTE>& bytes) : descriptor(bytes) {}
+
+    bool Read(HANDLE h) {
+        DWORD need = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            descriptor.resize(need);
+            if (GetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, descriptor.data(), need, &need))
+                return true;
+            if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+        }
+        descriptor.clear();
+        return false;
+    }
 
     ACL* Acl() const {
         BOOL present = FALSE, defaulted = FALSE;
@@ -156,20 +201,6 @@ struct Dacl {
         if (!a || !b) return a == b;
         return a->AclSize == b->AclSize && memcmp(a, b, a->AclSize) == 0 &&
                IsProtected() == other.IsProtected();
-    }
-
-private:
-    bool Fill(HANDLE h, const wchar_t* path) {
-        DWORD need = 0;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            descriptor.resize(need);
-            BOOL ok = path ? GetFileSecurityW(path, DACL_SECURITY_INFORMATION, descriptor.data(), need, &need)
-                           : GetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, descriptor.data(), need, &need);
-            if (ok) return true;
-            if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
-        }
-        descriptor.clear();
-        return false;
     }
 };
 
@@ -192,7 +223,8 @@ void Fill(CFileException* pError, DWORD error, const CString& target) {
 
 }  // namespace
 
-CSaveTempFile::CSaveTempFile(const CString& target) : m_target(FinalPathOf(target)) {
+CSaveTempFile::CSaveTempFile(const CString& target) : m_target(target) {
+    LookAtTarget();
     int slash = -1;
     for (int i = 0; i < m_target.GetLength(); ++i)
         if (m_target[i] == '\\' || m_target[i] == '/') slash = i;
@@ -205,14 +237,19 @@ CSaveTempFile::~CSaveTempFile() {
     RemoveRecord();
 }
 
-bool CSaveTempFile::TargetHasOtherNames() const {
-    HANDLE h = CreateFileW(LongWidePath(m_target).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    bool others = GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
+// One opening of the target tells where its links end, how many names it
+// has and who may use it.
+void CSaveTempFile::LookAtTarget() {
+    HANDLE h = CreateFileW(LongWidePath(m_target).c_str(), READ_CONTROL, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    m_target = FinalPathOf(h, m_target);
+    FILE_STANDARD_INFO info;
+    if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info))
+        m_nTargetNames = info.NumberOfLinks;
+    Dacl security;
+    if (security.Read(h)) m_targetSecurity = security.descriptor;
     CloseHandle(h);
-    return others;
 }
 
 // Records first: the file a record names is removed before the sweep of
@@ -220,29 +257,14 @@ bool CSaveTempFile::TargetHasOtherNames() const {
 // its file, or when its file is gone or is another one; while its file is
 // held open (a save in progress), both stay.
 int CSaveTempFile::RemoveLeftovers() {
-    int removed = 0;
-    ForEachName(m_folder, SaveRecordPattern(m_name),
-                [this](const CString& name) { return IsSaveRecordName(name, m_name); },
-                [&](const CString& name) {
-        HANDLE h = OpenAlone(LongWidePath(m_folder + name));
-        if (h == INVALID_HANDLE_VALUE) return;
-        uint8_t bytes[SaveRecord::kLength + 1];
-        DWORD got = ReadFirst(h, bytes, sizeof bytes);
-        SaveRecord record;
-        bool stale = got == 0;  // made, not yet written
-        if (SaveRecord::Decode(bytes, got, &record)) {
-            Recorded found = RemoveIfRecorded(LongWidePath(m_folder + TempNameOfRecord(name)), record);
-            removed += found == Recorded::removed;
-            stale = found != Recorded::held;
-        }
-        if (stale && DeleteAndClose(h))
-            ++removed;
-        else if (!stale)
-            CloseHandle(h);
+    std::vector<CString> records, temps;
+    ForEachName(m_folder, SaveLeftoverPattern(m_name), [&](const CString& name) {
+        if (IsSaveRecordName(name, m_name)) records.push_back(name);
+        if (IsSaveTempName(name, m_name)) temps.push_back(name);
     });
-    ForEachName(m_folder, SaveTempPattern(m_name),
-                [this](const CString& name) { return IsSaveTempName(name, m_name); },
-                [&](const CString& name) { removed += RemoveIfUnfinished(LongWidePath(m_folder + name)); });
+    int removed = 0;
+    for (const CString& name : records) removed += RemoveRecordedLeftover(m_folder, name);
+    for (const CString& name : temps) removed += RemoveIfUnfinished(LongWidePath(m_folder + name));
     return removed;
 }
 
@@ -300,8 +322,8 @@ bool CSaveTempFile::Create(CFileException* pError) {
 // is the target's copied.
 bool CSaveTempFile::CarrySecurity(void* hFile) {
     HANDLE h = static_cast<HANDLE>(hFile);
-    Dacl wanted;
-    if (!wanted.Read(LongWidePath(m_target))) return true;  // no target, or no security to keep
+    Dacl wanted(m_targetSecurity);
+    if (wanted.descriptor.empty()) return true;  // no target, or no security to keep
     Dacl got;
     if (got.Read(h) && got == wanted) return true;
 
@@ -318,29 +340,27 @@ bool CSaveTempFile::CarrySecurity(void* hFile) {
 // Without a record the save goes on: it only loses the proof that would let
 // a later save remove this file should this one end between the unmark and
 // the move. Not flushed: a record lost with the machine's power costs at
-// most a leftover, never the document.
+// most a leftover, never the document. Held open until it is removed, so
+// that no other save's sweep takes it for a leftover meanwhile.
 void CSaveTempFile::RecordOwnership(uint64_t length) {
     m_identity.fileLength = length;
     std::wstring path = LongWidePath(SaveRecordName(m_path));
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     std::vector<uint8_t> bytes = m_identity.Encode();
     DWORD put = 0;
-    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-              put == bytes.size();
-    if (ok) {
-        CloseHandle(h);
-        m_bRecorded = true;
-    } else {
+    if (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+        put == bytes.size())
+        m_hRecord = h;
+    else
         DeleteAndClose(h);
-    }
 }
 
 void CSaveTempFile::RemoveRecord() {
-    if (!m_bRecorded) return;
-    DeleteFileW(LongWidePath(SaveRecordName(m_path)).c_str());
-    m_bRecorded = false;
+    if (!m_hRecord) return;
+    DeleteAndClose(static_cast<HANDLE>(m_hRecord));
+    m_hRecord = nullptr;
 }
 
 // One rename, which nobody can see half done (a replace that first moves the

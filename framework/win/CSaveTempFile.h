@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/CString.h"
 #include "framework/logic/SaveRecord.h"
@@ -39,7 +40,7 @@ public:
     const CString& GetTarget() const { return m_target; }
     // Whether the target has other names (hard links), which a new file
     // in its place would not have.
-    bool TargetHasOtherNames() const;
+    bool TargetHasOtherNames() const { return m_nTargetNames > 1; }
 
     // Deletes the leftovers of earlier saves to the same target that never
     // finished: names of the target's pattern that are provably a save's
@@ -63,6 +64,7 @@ public:
     void MoveOverTarget();
 
 private:
+    void LookAtTarget();
     bool CarrySecurity(void* hFile);
     void RemoveRecord();
 
@@ -70,8 +72,10 @@ private:
     CString m_folder;  // with its trailing backslash
     CString m_name;    // the target's file name
     CString m_path;    // empty until created
+    unsigned long m_nTargetNames = 0;
+    std::vector<unsigned char> m_targetSecurity;  // its DACL; empty without a target
     SaveRecord m_identity;  // of the file made
-    bool m_bRecorded = false;
+    void* m_hRecord = nullptr;  // the record, open until removed
     bool m_bKeepsTarget = true;
     bool m_bMoved = false;
 };

@@ -41,7 +41,6 @@ TEST(SaveRecordName, PairsWithItsTemporaryFileAndOnlyItsTarget) {
 
 TEST(SaveRecord, RoundTripsAndRefusesAnythingButAWholeRecord) {
     SaveRecord record;
-    record.volume = 0xCAFEF00Du;
     record.fileIndex = 0x0123456789ABCDEFull;
     record.fileLength = 200000000ull;
     std::vector<uint8_t> bytes = record.Encode();

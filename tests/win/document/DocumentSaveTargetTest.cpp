@@ -71,7 +71,8 @@ Bytes Marked(Bytes bytes) {
     return bytes;
 }
 
-// The record a save writes for the file at path as it is now.
+// The record a save writes for the file at path as it is now (its index on
+// the volume and its length, as GetFileInformationByHandle tells them).
 Bytes RecordOf(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -79,7 +80,6 @@ Bytes RecordOf(const std::string& path) {
     GetFileInformationByHandle(h, &info);
     CloseHandle(h);
     SaveRecord record;
-    record.volume = info.dwVolumeSerialNumber;
     record.fileIndex = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     record.fileLength = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     std::vector<uint8_t> bytes = record.Encode();
