@@ -6,6 +6,7 @@ killed half-way through a link leaves the old content there, and the next save t
 # ctest-timeout: 400
 
 import os
+import shutil
 import stat
 
 import korvex_e2e as e2e
@@ -58,6 +59,7 @@ def test_saves_through_links_keep_links_and_modes(s):
         ("relative link to another folder, Open dialog", "open", "real", "../real/doc.kvx", 0o600),
         ("link in the same folder, Ctrl+S", "command line", "links", "doc-real.kvx", 0o644),
         ("link to a link, Open dialog", "open", "real", "CHAIN", 0o600),
+        ("absolute link to drive C, Open dialog", "open", "DRIVE C", "ABSOLUTE", 0o600),
         ("Save As onto a relative link", "save as", "real", "../real/doc.kvx", 0o600),
         ("private document, no link", "command line", "links", None, 0o600),
     ]
@@ -65,6 +67,8 @@ def test_saves_through_links_keep_links_and_modes(s):
         print("row: %s" % what)
         base = os.path.join(s.workdir, what.replace(" ", "_").replace(",", ""))
         links, real_dir = os.path.join(base, "links"), os.path.join(base, real_folder)
+        if real_folder == "DRIVE C":  # another drive of the Windows side, where the prefix keeps it
+            real_dir = os.path.join(os.environ["WINEPREFIX"], "drive_c", "korvex-save-target")
         os.makedirs(links)
         os.makedirs(real_dir, exist_ok=True)
         real = os.path.join(real_dir, "doc-real.kvx" if real_folder == "links" else "doc.kvx")
@@ -102,6 +106,8 @@ def test_saves_through_links_keep_links_and_modes(s):
         # The record beside the temporary file goes just after the rename.
         e2e.wait_until(lambda: save_debris(links, real_dir, base) == [], what="no leftover: %s" % what)
         close(app, main)
+        if real_folder == "DRIVE C":
+            shutil.rmtree(real_dir)  # the prefix serves the other tests of the run too
 
 
 def test_document_with_two_names_is_saved_in_place_after_asking(s):
