@@ -5,10 +5,12 @@
 namespace {
 
 const char kPrefix = '~';
-const char kSuffix[] = ".tmp";
+const char kTempSuffix[] = ".tmp";
+const char kRecordSuffix[] = ".own";  // as long as kTempSuffix
+const int kSuffixLength = 4;
 const int kCounterDigits = 4;
-// "~" + "." + the counter + ".tmp".
-const int kDecorationLength = 1 + 1 + kCounterDigits + 4;
+// "~" + "." + the counter + the suffix.
+const int kDecorationLength = 1 + 1 + kCounterDigits + kSuffixLength;
 
 // The part of targetName that goes into the name: all of it, or as much as
 // fits, never ending inside a double-byte character.
@@ -28,23 +30,14 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-}  // namespace
-
-CString SaveTempName(const CString& targetName, unsigned counter) {
-    CString name;
-    name.Format("%c%s.%04x%s", kPrefix, NamePart(targetName).GetString(),
-                counter & 0xFFFFu, kSuffix);
-    return name;
-}
-
-CString SaveTempPattern(const CString& targetName) {
+CString PatternOf(const CString& targetName, const char* suffix) {
     CString pattern;
     pattern.Format("%c%s.%s%s", kPrefix, NamePart(targetName).GetString(),
-                   CString('?', kCounterDigits).GetString(), kSuffix);
+                   CString('?', kCounterDigits).GetString(), suffix);
     return pattern;
 }
 
-bool IsSaveTempName(const CString& fileName, const CString& targetName) {
+bool IsNameOf(const CString& fileName, const CString& targetName, const char* suffix) {
     const CString part = NamePart(targetName);
     const int partLength = part.GetLength();
     if (fileName.GetLength() != partLength + kDecorationLength) return false;
@@ -54,5 +47,36 @@ bool IsSaveTempName(const CString& fileName, const CString& targetName) {
     if (fileName[at++] != '.') return false;
     for (int i = 0; i < kCounterDigits; ++i)
         if (!IsHexDigit(fileName[at++])) return false;
-    return fileName.Mid(at).CompareNoCase(kSuffix) == 0;
+    return fileName.Mid(at).CompareNoCase(suffix) == 0;
+}
+
+}  // namespace
+
+CString SaveTempName(const CString& targetName, unsigned counter) {
+    CString name;
+    name.Format("%c%s.%04x%s", kPrefix, NamePart(targetName).GetString(),
+                counter & 0xFFFFu, kTempSuffix);
+    return name;
+}
+
+CString SaveTempPattern(const CString& targetName) { return PatternOf(targetName, kTempSuffix); }
+
+bool IsSaveTempName(const CString& fileName, const CString& targetName) {
+    return IsNameOf(fileName, targetName, kTempSuffix);
+}
+
+CString SaveRecordName(const CString& tempName) {
+    return tempName.Left(tempName.GetLength() - kSuffixLength) + kRecordSuffix;
+}
+
+CString SaveRecordPattern(const CString& targetName) { return PatternOf(targetName, kRecordSuffix); }
+
+CString SaveLeftoverPattern(const CString& targetName) { return PatternOf(targetName, ".*"); }
+
+bool IsSaveRecordName(const CString& fileName, const CString& targetName) {
+    return IsNameOf(fileName, targetName, kRecordSuffix);
+}
+
+CString TempNameOfRecord(const CString& recordName) {
+    return recordName.Left(recordName.GetLength() - kSuffixLength) + kTempSuffix;
 }

@@ -6,6 +6,10 @@
 // for example "~drawing.kvx.03a7.tmp" for "drawing.kvx". A target name too
 // long for that to stay within one path component (255 characters) is cut
 // at a character boundary, so every target gets a valid name.
+//
+// Beside a temporary file, from just before its first bytes become the
+// document's until it has replaced the target, lies its ownership record:
+// the same name ending in ".own" ("~drawing.kvx.03a7.own"; SaveRecord.h).
 #pragma once
 
 #include "framework/core/CString.h"
@@ -21,3 +25,14 @@ CString SaveTempPattern(const CString& targetName);
 // Whether fileName is one of SaveTempName's names for targetName, compared
 // without regard to ASCII case as the file systems of Windows do.
 bool IsSaveTempName(const CString& fileName, const CString& targetName);
+
+// The name of the ownership record of the temporary file tempName.
+CString SaveRecordName(const CString& tempName);
+// A search pattern for every record name of targetName (check each with
+// IsSaveRecordName), and whether fileName is one.
+CString SaveRecordPattern(const CString& targetName);
+bool IsSaveRecordName(const CString& fileName, const CString& targetName);
+// One search pattern that finds both, temporary files and records.
+CString SaveLeftoverPattern(const CString& targetName);
+// The temporary file whose record is recordName.
+CString TempNameOfRecord(const CString& recordName);

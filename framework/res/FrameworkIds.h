@@ -129,6 +129,7 @@
 #define AFX_IDP_FILE_DISKFULL           0xF12C
 #define AFX_IDP_FILE_EOF                0xF12D
 #define AFX_IDP_FILE_SAVE_IN_PLACE      0xF12E
+#define AFX_IDP_FILE_SAVE_KEEP_IN_PLACE 0xF12F
 
 // The preview toolbar's dialog-bar template and the preview cursor.
 #define AFX_IDD_PREVIEW_TOOLBAR     30721

@@ -178,70 +178,93 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
 
 // The old file must never be lost to a failed save, so the document goes
 // into a temporary file first and replaces the target only once it is
-// complete on disk.
+// complete on disk. Where that would lose something of the target's (its
+// other names, its permissions) or the folder takes no new file, only
+// writing over the target keeps it, with the user's yes.
 BOOL CDocument::SaveToTarget(const CString& target) {
     if (IsTooLong(target)) throw TooLongError(target);
     ThrowIfNotWritable(target);
+    CFileException fe;
+    UINT nIDPrompt = AFX_IDP_FILE_SAVE_IN_PLACE;
+    if (SaveThroughTempFile(target, &fe, &nIDPrompt)) return TRUE;
+    return SaveInPlace(target, fe, nIDPrompt);
+}
+
+// False, with the reason for writing in place, when there was no temporary
+// file to be had or it would not keep the target what it is.
+BOOL CDocument::SaveThroughTempFile(const CString& target, CFileException* pError,
+                                    UINT* pnIDPrompt) {
     CSaveTempFile temp(target);
     temp.RemoveLeftovers();
-    CFileException fe;
+    if (temp.TargetHasOtherNames()) {
+        *pnIDPrompt = AFX_IDP_FILE_SAVE_KEEP_IN_PLACE;
+        return FALSE;
+    }
     CFile* pFile = nullptr;
     // Between its making and its opening, another program's save to the
     // same target may take the new file for a leftover: make another. Once
     // open, no one else can read it (nor so take it for a leftover) or
     // delete it; writing is shared for the flushes ahead.
-    for (int attempt = 0; attempt < 3 && !pFile && temp.Create(&fe); ++attempt) {
-        pFile = GetFile(temp.GetPath(), CFile::modeReadWrite | CFile::shareDenyRead, &fe);
-        if (!pFile && fe.m_cause != CFileException::fileNotFound) break;
+    for (int attempt = 0; attempt < 3 && !pFile && temp.Create(pError); ++attempt) {
+        pFile = GetFile(temp.GetPath(), CFile::modeReadWrite | CFile::shareDenyRead, pError);
+        if (!pFile && pError->m_cause != CFileException::fileNotFound) break;
     }
-    if (!pFile) return SaveInPlace(target, fe);
-    WriteDocument(pFile, TRUE);
+    if (!pFile) return FALSE;
+    if (!temp.KeepsTarget()) {
+        ReleaseFile(pFile, TRUE);
+        *pnIDPrompt = AFX_IDP_FILE_SAVE_KEEP_IN_PLACE;
+        return FALSE;
+    }
+    WriteDocument(pFile, &temp);
     temp.MoveOverTarget();
     return TRUE;
 }
 
-// No temporary file beside the target. Writing over the target directly
-// loses it if the save is interrupted, so only with the user's yes, and
-// only when the file exists to be written: a folder that refuses new files
-// refuses a new target too, and a full disk would fail again after the old
-// file was truncated.
-BOOL CDocument::SaveInPlace(const CString& target, const CFileException& tempError) {
-    if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES ||
-        tempError.m_cause == CFileException::diskFull ||
-        tempError.m_cause == CFileException::directoryFull)
+// Writing over the target directly loses it if the save is interrupted, so
+// only with the user's yes to nIDPrompt, and only when the file exists to be
+// written: a folder that refuses new files refuses a new target too, and a
+// full disk would fail again after the old file was truncated.
+BOOL CDocument::SaveInPlace(const CString& target, const CFileException& tempError,
+                            UINT nIDPrompt) {
+    if (GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES) throw tempError;
+    if (nIDPrompt == AFX_IDP_FILE_SAVE_IN_PLACE &&
+        (tempError.m_cause == CFileException::diskFull ||
+         tempError.m_cause == CFileException::directoryFull))
         throw tempError;
     CString prompt;
-    AfxFormatString1(prompt, AFX_IDP_FILE_SAVE_IN_PLACE, target);
-    if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
-                      AFX_IDP_FILE_SAVE_IN_PLACE) != IDYES)
+    AfxFormatString1(prompt, nIDPrompt, target);
+    if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, nIDPrompt) != IDYES)
         return FALSE;
     CFileException fe;
     CFile* pFile = GetFile(target, CFile::modeCreate | CFile::modeReadWrite |
                                        CFile::shareExclusive, &fe);
     if (!pFile) throw fe;
-    WriteDocument(pFile, FALSE);
+    WriteDocument(pFile, nullptr);
     return TRUE;
 }
 
 // Writes the document into the opened pFile, flushes it to disk and
-// releases it, also when writing fails. With bMarked the file's first bytes
-// hold the owner mark until everything else is on disk; the second flush
-// then puts the real first bytes there before the caller renames the file.
+// releases it, also when writing fails. Into a temporary file (pTemp), the
+// file's first bytes hold the owner mark until everything else is on disk;
+// then the file's ownership is recorded beside it, and the second flush puts
+// the real first bytes there before the caller renames the file.
 // The data goes to disk while the document is being written (where pFile
 // lets a second handle flush it), so the first flush waits only for the last
 // of it.
-void CDocument::WriteDocument(CFile* pFile, BOOL bMarked) {
+void CDocument::WriteDocument(CFile* pFile, CSaveTempFile* pTemp) {
     try {
         CFlushAheadFile ahead(pFile);
         CMarkedFile marked(&ahead);
-        CArchive ar(bMarked ? static_cast<CFile*>(&marked) : &ahead, CArchive::store);
+        CArchive ar(pTemp ? static_cast<CFile*>(&marked) : &ahead, CArchive::store);
         Serialize(ar);
         CTestHold::At("save-written");
         ar.Close();
         ahead.Flush();
-        if (bMarked) {
+        if (pTemp) {
+            pTemp->RecordOwnership(pFile->GetLength());
             marked.Unmark();
             pFile->Flush();
+            CTestHold::At("save-unmarked");
         }
     } catch (...) {
         ReleaseFile(pFile, TRUE);

@@ -12,6 +12,7 @@ class CDocTemplate;
 class CFile;
 class CFileException;
 class CFrameWnd;
+class CSaveTempFile;
 class CView;
 
 class CDocument : public CCmdTarget {
@@ -93,8 +94,9 @@ protected:
     // made there, write in place if the user says so. FALSE when the user
     // said no; raises on failure.
     BOOL SaveToTarget(const CString& target);
-    BOOL SaveInPlace(const CString& target, const CFileException& tempError);
-    void WriteDocument(CFile* pFile, BOOL bMarked);
+    BOOL SaveThroughTempFile(const CString& target, CFileException* pError, UINT* pnIDPrompt);
+    BOOL SaveInPlace(const CString& target, const CFileException& tempError, UINT nIDPrompt);
+    void WriteDocument(CFile* pFile, CSaveTempFile* pTemp);
     void ReadDocument(CFile* pFile);
 
     CString m_strTitle;

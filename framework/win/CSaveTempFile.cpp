@@ -2,36 +2,217 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/core/CFileException.h"
 #include "framework/logic/CMarkedFile.h"
 #include "framework/logic/SaveTempName.h"
+#include "framework/win/CTestHold.h"
 #include "framework/win/LongPath.h"
 
 namespace {
 
 const unsigned kCounterValues = 0x10000;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 CString AnsiName(const wchar_t* wide) {
-    char name[MAX_PATH * 2];
+    char name[MAX_PATH * 4];
     BOOL lossy = FALSE;
     int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, &lossy);
     return (n <= 0 || lossy) ? CString() : CString(name);
 }
 
-// Whether the file's first bytes are the owner mark. A file someone holds
-// open without read sharing (another save in progress) can't be read: not
-// ours to touch.
-bool StartsWithMark(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The "\\?\" spellings GetFinalPathNameByHandle gives, in their plain form.
+std::wstring WithoutLongPrefix(const std::wstring& path) {
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
+    if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+    return path;
+}
+
+// Where the file of h, opened as path, ends up through its symbolic links
+// (on a Unix file system under Wine, too). The path itself when the final
+// name is not one an ANSI program can use.
+CString FinalPathOf(HANDLE h, const CString& path) {
+    std::wstring final(32768, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, &final[0], static_cast<DWORD>(final.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= final.size()) return path;
+    final.resize(n);
+    CString ansi = AnsiName(WithoutLongPrefix(final).c_str());
+    if (ansi.IsEmpty() || ansi.CompareNoCase(path) == 0) return path;
+    return ansi;
+}
+
+// Opens an existing file only when no one else holds it open, with the
+// right to delete it through the handle.
+HANDLE OpenAlone(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Deletes the file of h once h is closed, and closes it.
+bool DeleteAndClose(HANDLE h) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    BOOL ok = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(h);
+    return ok != FALSE;
+}
+
+// Up to n of the file's first bytes.
+DWORD ReadFirst(HANDLE h, uint8_t* bytes, DWORD n) {
+    DWORD got = 0;
+    return ReadFile(h, bytes, n, &got, nullptr) ? got : 0;
+}
+
+// The file's index on its volume (its inode under Wine) and its length.
+// The index is asked of ntdll: GetFileInformationByHandle would ask for the
+// volume's serial number too, which costs Wine a look at its mounts (half a
+// millisecond), and a file known by its folder needs no volume.
+bool IdentityOf(HANDLE h, SaveRecord* pIdentity) {
+    struct StatusBlock {
+        LONG_PTR status;
+        ULONG_PTR information;
+    };
+    using QueryFn = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
+    const int kFileInternalInformation = 6;
+    static const auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    StatusBlock io = {};
+    LARGE_INTEGER index = {}, length = {};
+    if (!query || query(h, &io, &index, sizeof index, kFileInternalInformation) < 0 ||
+        !GetFileSizeEx(h, &length))
+        return false;
+    pIdentity->fileIndex = static_cast<uint64_t>(index.QuadPart);
+    pIdentity->fileLength = static_cast<uint64_t>(length.QuadPart);
+    return true;
+}
+
+enum class Recorded { removed, missing, other, held };
+
+// Deletes the file at path if it is the one the record names.
+Recorded RemoveIfRecorded(const std::wstring& path, const SaveRecord& record) {
+    HANDLE h = OpenAlone(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? Recorded::missing : Recorded::held;
+    }
+    SaveRecord found;
+    if (!IdentityOf(h, &found) || !(found == record)) {
+        CloseHandle(h);
+        return Recorded::other;
+    }
+    return DeleteAndClose(h) ? Recorded::removed : Recorded::held;
+}
+
+// A file of a temporary name that no one holds is a leftover when it is
+// empty (made, not yet marked) or still starts with the owner mark.
+bool RemoveIfUnfinished(const std::wstring& path) {
+    HANDLE h = OpenAlone(path);
     if (h == INVALID_HANDLE_VALUE) return false;
     uint8_t first[CMarkedFile::kMarkLength];
-    DWORD got = 0;
-    BOOL ok = ReadFile(h, first, sizeof first, &got, nullptr);
-    CloseHandle(h);
-    return ok && CMarkedFile::IsMarked(first, got);
+    DWORD got = ReadFirst(h, first, sizeof first);
+    LARGE_INTEGER size = {};
+    bool leftover = GetFileSizeEx(h, &size) &&
+                    (size.QuadPart == 0 || CMarkedFile::IsMarked(first, got));
+    if (!leftover) {
+        CloseHandle(h);
+        return false;
+    }
+    return DeleteAndClose(h);
+}
+
+// The record name in folder and the file it names, when that is the file;
+// the record alone when its file is gone or is another one; neither while
+// its file is held open (a save in progress). Returns how many files.
+int RemoveRecordedLeftover(const CString& folder, const CString& name) {
+    HANDLE h = OpenAlone(LongWidePath(folder + name));
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    uint8_t bytes[SaveRecord::kLength + 1];
+    DWORD got = ReadFirst(h, bytes, sizeof bytes);
+    SaveRecord record;
+    int removed = 0;
+    bool stale = got == 0;  // made, not yet written
+    if (SaveRecord::Decode(bytes, got, &record)) {
+        Recorded found = RemoveIfRecorded(LongWidePath(folder + TempNameOfRecord(name)), record);
+        removed += found == Recorded::removed;
+        stale = found != Recorded::held;
+    }
+    if (!stale) {
+        CloseHandle(h);
+        return removed;
+    }
+    return removed + DeleteAndClose(h);
+}
+
+// Each file name in folder that matches pattern.
+template <class Visit>
+void ForEachName(const CString& folder, const CString& pattern, Visit visit) {
+    std::wstring wide = LongWidePath(folder + pattern);
+    if (wide.empty()) return;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        CString name = AnsiName(found.cFileName);
+        if (!name.IsEmpty()) visit(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The DACL part of a self-relative security descriptor, for comparing.
+struct Dacl {
+    std::vector<BYTE> descriptor;
+
+    Dacl() = default;
+    explicit Dacl(const std::vector<BYTE>& bytes) : descriptor(bytes) {}
+
+    bool Read(HANDLE h) {
+        DWORD need = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            descriptor.resize(need);
+            if (GetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, descriptor.data(), need, &need))
+                return true;
+            if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+        }
+        descriptor.clear();
+        return false;
+    }
+
+    ACL* Acl() const {
+        BOOL present = FALSE, defaulted = FALSE;
+        ACL* acl = nullptr;
+        auto* sd = const_cast<BYTE*>(descriptor.data());
+        if (!GetSecurityDescriptorDacl(sd, &present, &acl, &defaulted) || !present) return nullptr;
+        return acl;
+    }
+    bool IsProtected() const {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        auto* sd = const_cast<BYTE*>(descriptor.data());
+        return GetSecurityDescriptorControl(sd, &control, &revision) && (control & SE_DACL_PROTECTED);
+    }
+    bool operator==(const Dacl& other) const {
+        ACL* a = Acl();
+        ACL* b = other.Acl();
+        if (!a || !b) return a == b;
+        return a->AclSize == b->AclSize && memcmp(a, b, a->AclSize) == 0 &&
+               IsProtected() == other.IsProtected();
+    }
+};
+
+// Sets the DACL of h as it is given, without the inheritance from the folder
+// that SetSecurityInfo would work in (Wine's then gives a new file the
+// folder's mode).
+bool SetDacl(HANDLE h, ACL* acl, bool isProtected) {
+    SECURITY_DESCRIPTOR sd;
+    return InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
+           SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, isProtected ? SE_DACL_PROTECTED : 0) &&
+           SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, &sd);
 }
 
 void Fill(CFileException* pError, DWORD error, const CString& target) {
@@ -43,32 +224,47 @@ void Fill(CFileException* pError, DWORD error, const CString& target) {
 }  // namespace
 
 CSaveTempFile::CSaveTempFile(const CString& target) : m_target(target) {
+    LookAtTarget();
     int slash = -1;
-    for (int i = 0; i < target.GetLength(); ++i)
-        if (target[i] == '\\' || target[i] == '/') slash = i;
-    m_folder = target.Left(slash + 1);
-    m_name = target.Mid(slash + 1);
+    for (int i = 0; i < m_target.GetLength(); ++i)
+        if (m_target[i] == '\\' || m_target[i] == '/') slash = i;
+    m_folder = m_target.Left(slash + 1);
+    m_name = m_target.Mid(slash + 1);
 }
 
 CSaveTempFile::~CSaveTempFile() {
     if (!m_path.IsEmpty() && !m_bMoved) DeleteFileW(LongWidePath(m_path).c_str());
+    RemoveRecord();
 }
 
+// One opening of the target tells where its links end, how many names it
+// has and who may use it.
+void CSaveTempFile::LookAtTarget() {
+    HANDLE h = CreateFileW(LongWidePath(m_target).c_str(), READ_CONTROL, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    m_target = FinalPathOf(h, m_target);
+    FILE_STANDARD_INFO info;
+    if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info))
+        m_nTargetNames = info.NumberOfLinks;
+    Dacl security;
+    if (security.Read(h)) m_targetSecurity = security.descriptor;
+    CloseHandle(h);
+}
+
+// Records first: the file a record names is removed before the sweep of
+// unfinished files would pass it by as complete. A record is removed with
+// its file, or when its file is gone or is another one; while its file is
+// held open (a save in progress), both stay.
 int CSaveTempFile::RemoveLeftovers() {
-    std::wstring pattern = LongWidePath(m_folder + SaveTempPattern(m_name));
-    if (pattern.empty()) return 0;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::vector<CString> records, temps;
+    ForEachName(m_folder, SaveLeftoverPattern(m_name), [&](const CString& name) {
+        if (IsSaveRecordName(name, m_name)) records.push_back(name);
+        if (IsSaveTempName(name, m_name)) temps.push_back(name);
+    });
     int removed = 0;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        CString name = AnsiName(found.cFileName);
-        if (name.IsEmpty() || !IsSaveTempName(name, m_name)) continue;
-        std::wstring path = LongWidePath(m_folder + name);
-        if (StartsWithMark(path) && DeleteFileW(path.c_str())) ++removed;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    for (const CString& name : records) removed += RemoveRecordedLeftover(m_folder, name);
+    for (const CString& name : temps) removed += RemoveIfUnfinished(LongWidePath(m_folder + name));
     return removed;
 }
 
@@ -83,17 +279,22 @@ bool CSaveTempFile::Create(CFileException* pError) {
             Fill(pError, ERROR_INVALID_NAME, m_target);
             return false;
         }
-        HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
             Fill(pError, error, m_target);
             return false;
         }
-        // Marked from its first moment, so no leftover is ever unmarked.
+        CTestHold::At("save-created");
+        // The target's security before the first byte, so that no one who
+        // may not read the target reads the new file meanwhile; then the
+        // mark, so that the file is a known leftover from then on.
+        m_bKeepsTarget = CarrySecurity(h);
         DWORD put = 0;
-        BOOL ok = WriteFile(h, CMarkedFile::kMark, CMarkedFile::kMarkLength, &put, nullptr);
+        BOOL ok = IdentityOf(h, &m_identity) &&
+                  WriteFile(h, CMarkedFile::kMark, CMarkedFile::kMarkLength, &put, nullptr);
         DWORD error = ok ? (put == CMarkedFile::kMarkLength ? 0 : ERROR_DISK_FULL) : GetLastError();
         CloseHandle(h);
         if (error != 0) {
@@ -108,6 +309,60 @@ bool CSaveTempFile::Create(CFileException* pError) {
     return false;
 }
 
+// Gives the new file h the target's DACL, and says whether it has it now
+// (read back: the system may map it to something else).
+//
+// The DACL is not copied at once. Wine turns a DACL set on a file into its
+// Unix mode, and gives the owner's rights to the group as well, with
+// execution: a private target's DACL (0600) makes the new file 0770, and
+// reads back as the same DACL. So the file is first closed to everyone (an
+// empty DACL: mode 0000) and its attributes then give its owner reading and
+// writing (0600), which Wine shows as the DACL of every private file. Only
+// if that is not the target's DACL (a file on Windows with a DACL of its own)
+// is the target's copied.
+bool CSaveTempFile::CarrySecurity(void* hFile) {
+    HANDLE h = static_cast<HANDLE>(hFile);
+    Dacl wanted(m_targetSecurity);
+    if (wanted.descriptor.empty()) return true;  // no target, or no security to keep
+    Dacl got;
+    if (got.Read(h) && got == wanted) return true;
+
+    ACL empty;
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (InitializeAcl(&empty, sizeof empty, ACL_REVISION) && SetDacl(h, &empty, false) &&
+        SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) && got.Read(h) &&
+        got == wanted)
+        return true;
+    return SetDacl(h, wanted.Acl(), wanted.IsProtected()) && got.Read(h) && got == wanted;
+}
+
+// Without a record the save goes on: it only loses the proof that would let
+// a later save remove this file should this one end between the unmark and
+// the move. Not flushed: a record lost with the machine's power costs at
+// most a leftover, never the document. Held open until it is removed, so
+// that no other save's sweep takes it for a leftover meanwhile.
+void CSaveTempFile::RecordOwnership(uint64_t length) {
+    m_identity.fileLength = length;
+    std::wstring path = LongWidePath(SaveRecordName(m_path));
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::vector<uint8_t> bytes = m_identity.Encode();
+    DWORD put = 0;
+    if (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+        put == bytes.size())
+        m_hRecord = h;
+    else
+        DeleteAndClose(h);
+}
+
+void CSaveTempFile::RemoveRecord() {
+    if (!m_hRecord) return;
+    DeleteAndClose(static_cast<HANDLE>(m_hRecord));
+    m_hRecord = nullptr;
+}
+
 // One rename, which nobody can see half done (a replace that first moves the
 // old file aside leaves a moment without any). The attributes go over first.
 void CSaveTempFile::MoveOverTarget() {
@@ -119,4 +374,6 @@ void CSaveTempFile::MoveOverTarget() {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         CFileException::ThrowOsError(static_cast<long>(GetLastError()), m_target);
     m_bMoved = true;
+    CTestHold::At("save-moved");
+    RemoveRecord();
 }
