@@ -3,14 +3,12 @@
 #include <system_error>
 
 CFlushAheadFile::CFlushAheadFile(CFile* pFile, uint64_t nStep)
-    : m_pFile(pFile), m_nStep(nStep) {
-    m_strFileName = pFile->GetFilePath();
-}
+    : CPassThroughFile(pFile), m_nStep(nStep) {}
 
 CFlushAheadFile::~CFlushAheadFile() { StopWorker(); }
 
 void CFlushAheadFile::Write(const void* lpBuf, UINT nCount) {
-    m_pFile->Write(lpBuf, nCount);
+    Borrowed()->Write(lpBuf, nCount);
     m_nSinceFlush += nCount;
     if (m_nSinceFlush >= m_nStep) {
         m_nSinceFlush = 0;
@@ -20,32 +18,18 @@ void CFlushAheadFile::Write(const void* lpBuf, UINT nCount) {
 
 void CFlushAheadFile::Flush() {
     StopWorker();
-    m_pFile->Flush();
+    Borrowed()->Flush();
 }
 
 void CFlushAheadFile::Close() {
     StopWorker();
-    m_pFile->Close();
+    Borrowed()->Close();
 }
 
 void CFlushAheadFile::Abort() {
     StopWorker();
-    m_pFile->Abort();
+    Borrowed()->Abort();
 }
-
-UINT CFlushAheadFile::Read(void* lpBuf, UINT nCount) { return m_pFile->Read(lpBuf, nCount); }
-
-uint64_t CFlushAheadFile::Seek(int64_t lOff, UINT nFrom) { return m_pFile->Seek(lOff, nFrom); }
-
-uint64_t CFlushAheadFile::GetLength() const { return m_pFile->GetLength(); }
-
-void CFlushAheadFile::SetLength(uint64_t dwNewLen) { m_pFile->SetLength(dwNewLen); }
-
-uint64_t CFlushAheadFile::GetPosition() const { return m_pFile->GetPosition(); }
-
-bool CFlushAheadFile::IsOpen() const { return m_pFile->IsOpen(); }
-
-CString CFlushAheadFile::GetFilePath() const { return m_pFile->GetFilePath(); }
 
 // Wakes the worker, starting it the first time. A worker that is busy
 // flushing finds the kick when it is done and flushes again.
@@ -54,7 +38,7 @@ void CFlushAheadFile::FlushAhead() {
     if (m_bGaveUp) return;
     if (!m_worker.joinable()) {
         try {
-            m_worker = std::thread(&CFlushAheadFile::Work, this, m_pFile->GetFilePath());
+            m_worker = std::thread(&CFlushAheadFile::Work, this, Borrowed()->GetFilePath());
         } catch (const std::system_error&) {
             m_bGaveUp = true;  // no thread to be had: written plainly
             return;

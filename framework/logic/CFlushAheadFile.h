@@ -22,9 +22,9 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/core/CFile.h"
+#include "framework/logic/CPassThroughFile.h"
 
-class CFlushAheadFile : public CFile {
+class CFlushAheadFile : public CPassThroughFile {
 public:
     static constexpr uint64_t kDefaultStep = 4u << 20;
 
@@ -39,20 +39,11 @@ public:
     void Close() override;
     void Abort() override;
 
-    UINT Read(void* lpBuf, UINT nCount) override;
-    uint64_t Seek(int64_t lOff, UINT nFrom) override;
-    uint64_t GetLength() const override;
-    void SetLength(uint64_t dwNewLen) override;
-    uint64_t GetPosition() const override;
-    bool IsOpen() const override;
-    CString GetFilePath() const override;
-
 private:
     void FlushAhead();
     void StopWorker();
     void Work(CString path);
 
-    CFile* m_pFile;
     const uint64_t m_nStep;
     uint64_t m_nSinceFlush = 0;  // bytes written since the last kick
     std::thread m_worker;

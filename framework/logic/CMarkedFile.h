@@ -4,15 +4,15 @@
 // behind (the program was ended half-way) is known by its mark, while a
 // finished one is the document byte for byte.
 //
-// It borrows the file it writes to; every operation but Write goes straight
-// through to it.
+// It borrows the file it writes to; every operation but Write and Seek goes
+// straight through to it.
 #pragma once
 
 #include <cstdint>
 
-#include "framework/core/CFile.h"
+#include "framework/logic/CPassThroughFile.h"
 
-class CMarkedFile : public CFile {
+class CMarkedFile : public CPassThroughFile {
 public:
     static constexpr UINT kMarkLength = 4;
     // Read as a document's shape count, the mark is negative: an empty
@@ -25,16 +25,7 @@ public:
     ~CMarkedFile() override;
 
     void Write(const void* lpBuf, UINT nCount) override;
-    UINT Read(void* lpBuf, UINT nCount) override;
     uint64_t Seek(int64_t lOff, UINT nFrom) override;
-    uint64_t GetLength() const override;
-    void SetLength(uint64_t dwNewLen) override;
-    uint64_t GetPosition() const override;
-    void Flush() override;
-    void Close() override;
-    void Abort() override;
-    bool IsOpen() const override;
-    CString GetFilePath() const override;
 
     // Writes the real first bytes over the mark; a document shorter than
     // the mark is cut back to its own length.
@@ -43,7 +34,6 @@ public:
     static bool IsMarked(const uint8_t* firstBytes, UINT n);
 
 private:
-    CFile* m_pFile;
     uint8_t m_realBytes[kMarkLength] = {};
     UINT m_nRealBytes = 0;     // how many of the first bytes were written
     bool m_bPastMark = false;  // the position is known to be beyond the mark
