@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/CFileException.h"
 #include "framework/logic/CMarkedFile.h"
 #include "framework/logic/SaveTempName.h"
 #include "framework/win/CTestHold.h"
+#include "framework/win/HandleOwners.h"
 #include "framework/win/LongPath.h"
 
 namespace {
@@ -47,17 +49,16 @@ CString FinalPathOf(HANDLE h, const CString& path) {
 
 // Opens an existing file only when no one else holds it open, with the
 // right to delete it through the handle.
-HANDLE OpenAlone(const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+OwnedFile OpenAlone(const std::wstring& path) {
+    return OwnedFile(CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Deletes the file of h once h is closed, and closes it.
-bool DeleteAndClose(HANDLE h) {
+// Deletes the file once it is closed, and closes it.
+bool DeleteAndClose(OwnedFile file) {
     FILE_DISPOSITION_INFO disposition = {TRUE};
-    BOOL ok = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
-    CloseHandle(h);
-    return ok != FALSE;
+    return SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                      sizeof disposition) != FALSE;
 }
 
 // Up to n of the file's first bytes.
@@ -93,45 +94,38 @@ enum class Recorded { removed, missing, other, held };
 
 // Deletes the file at path if it is the one the record names.
 Recorded RemoveIfRecorded(const std::wstring& path, const SaveRecord& record) {
-    HANDLE h = OpenAlone(path);
-    if (h == INVALID_HANDLE_VALUE) {
+    OwnedFile file = OpenAlone(path);
+    if (!file) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                    ? Recorded::missing : Recorded::held;
     }
     SaveRecord found;
-    if (!IdentityOf(h, &found) || !(found == record)) {
-        CloseHandle(h);
-        return Recorded::other;
-    }
-    return DeleteAndClose(h) ? Recorded::removed : Recorded::held;
+    if (!IdentityOf(file.Get(), &found) || !(found == record)) return Recorded::other;
+    return DeleteAndClose(std::move(file)) ? Recorded::removed : Recorded::held;
 }
 
 // A file of a temporary name that no one holds is a leftover when it is
 // empty (made, not yet marked) or still starts with the owner mark.
 bool RemoveIfUnfinished(const std::wstring& path) {
-    HANDLE h = OpenAlone(path);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    OwnedFile file = OpenAlone(path);
+    if (!file) return false;
     uint8_t first[CMarkedFile::kMarkLength];
-    DWORD got = ReadFirst(h, first, sizeof first);
+    DWORD got = ReadFirst(file.Get(), first, sizeof first);
     LARGE_INTEGER size = {};
-    bool leftover = GetFileSizeEx(h, &size) &&
+    bool leftover = GetFileSizeEx(file.Get(), &size) &&
                     (size.QuadPart == 0 || CMarkedFile::IsMarked(first, got));
-    if (!leftover) {
-        CloseHandle(h);
-        return false;
-    }
-    return DeleteAndClose(h);
+    return leftover && DeleteAndClose(std::move(file));
 }
 
 // The record name in folder and the file it names, when that is the file;
 // the record alone when its file is gone or is another one; neither while
 // its file is held open (a save in progress). Returns how many files.
 int RemoveRecordedLeftover(const CString& folder, const CString& name) {
-    HANDLE h = OpenAlone(LongWidePath(folder + name));
-    if (h == INVALID_HANDLE_VALUE) return 0;
+    OwnedFile file = OpenAlone(LongWidePath(folder + name));
+    if (!file) return 0;
     uint8_t bytes[SaveRecord::kLength + 1];
-    DWORD got = ReadFirst(h, bytes, sizeof bytes);
+    DWORD got = ReadFirst(file.Get(), bytes, sizeof bytes);
     SaveRecord record;
     int removed = 0;
     bool stale = got == 0;  // made, not yet written
@@ -140,11 +134,8 @@ int RemoveRecordedLeftover(const CString& folder, const CString& name) {
         removed += found == Recorded::removed;
         stale = found != Recorded::held;
     }
-    if (!stale) {
-        CloseHandle(h);
-        return removed;
-    }
-    return removed + DeleteAndClose(h);
+    if (!stale) return removed;
+    return removed + DeleteAndClose(std::move(file));
 }
 
 // Each file name in folder that matches pattern.
@@ -153,14 +144,13 @@ void ForEachName(const CString& folder, const CString& pattern, Visit visit) {
     std::wstring wide = LongWidePath(folder + pattern);
     if (wide.empty()) return;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(wide.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    OwnedFind search(FindFirstFileW(wide.c_str(), &found));
+    if (!search) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         CString name = AnsiName(found.cFileName);
         if (!name.IsEmpty()) visit(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
 }
 
 // The DACL part of a self-relative security descriptor, for comparing.
@@ -240,16 +230,15 @@ CSaveTempFile::~CSaveTempFile() {
 // One opening of the target tells where its links end, how many names it
 // has and who may use it.
 void CSaveTempFile::LookAtTarget() {
-    HANDLE h = CreateFileW(LongWidePath(m_target).c_str(), READ_CONTROL, kShareAll, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    m_target = FinalPathOf(h, m_target);
+    OwnedFile target(CreateFileW(LongWidePath(m_target).c_str(), READ_CONTROL, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target) return;
+    m_target = FinalPathOf(target.Get(), m_target);
     FILE_STANDARD_INFO info;
-    if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info))
+    if (GetFileInformationByHandleEx(target.Get(), FileStandardInfo, &info, sizeof info))
         m_nTargetNames = info.NumberOfLinks;
     Dacl security;
-    if (security.Read(h)) m_targetSecurity = security.descriptor;
-    CloseHandle(h);
+    if (security.Read(target.Get())) m_targetSecurity = security.descriptor;
 }
 
 // Records first: the file a record names is removed before the sweep of
@@ -279,9 +268,9 @@ bool CSaveTempFile::Create(CFileException* pError) {
             Fill(pError, ERROR_INVALID_NAME, m_target);
             return false;
         }
-        HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
+        OwnedFile file(CreateFileW(wide.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
             Fill(pError, error, m_target);
@@ -291,12 +280,12 @@ bool CSaveTempFile::Create(CFileException* pError) {
         // The target's security before the first byte, so that no one who
         // may not read the target reads the new file meanwhile; then the
         // mark, so that the file is a known leftover from then on.
-        m_bKeepsTarget = CarrySecurity(h);
+        m_bKeepsTarget = CarrySecurity(file.Get());
         DWORD put = 0;
-        BOOL ok = IdentityOf(h, &m_identity) &&
-                  WriteFile(h, CMarkedFile::kMark, CMarkedFile::kMarkLength, &put, nullptr);
+        BOOL ok = IdentityOf(file.Get(), &m_identity) &&
+                  WriteFile(file.Get(), CMarkedFile::kMark, CMarkedFile::kMarkLength, &put, nullptr);
         DWORD error = ok ? (put == CMarkedFile::kMarkLength ? 0 : ERROR_DISK_FULL) : GetLastError();
-        CloseHandle(h);
+        file.Reset();
         if (error != 0) {
             DeleteFileW(wide.c_str());
             Fill(pError, error, m_target);
@@ -320,8 +309,7 @@ bool CSaveTempFile::Create(CFileException* pError) {
 // writing (0600), which Wine shows as the DACL of every private file. Only
 // if that is not the target's DACL (a file on Windows with a DACL of its own)
 // is the target's copied.
-bool CSaveTempFile::CarrySecurity(void* hFile) {
-    HANDLE h = static_cast<HANDLE>(hFile);
+bool CSaveTempFile::CarrySecurity(HANDLE h) {
     Dacl wanted(m_targetSecurity);
     if (wanted.descriptor.empty()) return true;  // no target, or no security to keep
     Dacl got;
@@ -345,22 +333,20 @@ bool CSaveTempFile::CarrySecurity(void* hFile) {
 void CSaveTempFile::RecordOwnership(uint64_t length) {
     m_identity.fileLength = length;
     std::wstring path = LongWidePath(SaveRecordName(m_path));
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
+    OwnedFile record(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!record) return;
     std::vector<uint8_t> bytes = m_identity.Encode();
     DWORD put = 0;
-    if (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+    if (WriteFile(record.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
         put == bytes.size())
-        m_hRecord = h;
+        m_record = std::move(record);
     else
-        DeleteAndClose(h);
+        DeleteAndClose(std::move(record));
 }
 
 void CSaveTempFile::RemoveRecord() {
-    if (!m_hRecord) return;
-    DeleteAndClose(static_cast<HANDLE>(m_hRecord));
-    m_hRecord = nullptr;
+    if (m_record) DeleteAndClose(std::move(m_record));
 }
 
 // One rename, which nobody can see half done (a replace that first moves the

@@ -25,6 +25,7 @@
 
 #include "framework/core/CString.h"
 #include "framework/logic/SaveRecord.h"
+#include "framework/win/HandleOwners.h"
 
 class CFileException;
 
@@ -65,7 +66,7 @@ public:
 
 private:
     void LookAtTarget();
-    bool CarrySecurity(void* hFile);
+    bool CarrySecurity(HANDLE hFile);
     void RemoveRecord();
 
     CString m_target;
@@ -75,7 +76,7 @@ private:
     unsigned long m_nTargetNames = 0;
     std::vector<unsigned char> m_targetSecurity;  // its DACL; empty without a target
     SaveRecord m_identity;  // of the file made
-    void* m_hRecord = nullptr;  // the record, open until removed
+    OwnedFile m_record;  // the record, open until removed
     bool m_bKeepsTarget = true;
     bool m_bMoved = false;
 };

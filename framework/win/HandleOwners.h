@@ -9,15 +9,28 @@
 //
 // This header is the one place of the framework that calls the release
 // functions (DeleteObject, DeleteDC, ReleaseDC, RegCloseKey, GlobalFree,
-// DestroyMenu) of the handles it owns.
+// DestroyMenu, CloseHandle, FindClose) of the handles it owns.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
+namespace handle_owners_detail {
+// What "no handle" is for a handle type: null for most, INVALID_HANDLE_VALUE
+// for what CreateFile and FindFirstFile give.
+template <class Handle>
+struct NullIsNone {
+    static Handle None() { return nullptr; }
+};
+struct InvalidValueIsNone {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+};
+}  // namespace handle_owners_detail
+
 // The owner of one handle whose release is a plain function of the handle.
-template <class Handle, BOOL (WINAPI* ReleaseFn)(Handle)>
+template <class Handle, BOOL (WINAPI* ReleaseFn)(Handle),
+          class NoHandle = handle_owners_detail::NullIsNone<Handle>>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
@@ -33,14 +46,14 @@ public:
     UniqueHandle& operator=(const UniqueHandle&) = delete;
 
     Handle Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
+    explicit operator bool() const { return m_handle != NoHandle::None(); }
 
     // Gives the handle up without releasing it.
-    Handle Detach() { return std::exchange(m_handle, nullptr); }
+    Handle Detach() { return std::exchange(m_handle, NoHandle::None()); }
     // Releases the handle held, then holds `handle`.
-    void Reset(Handle handle = nullptr) {
+    void Reset(Handle handle = NoHandle::None()) {
         Handle old = std::exchange(m_handle, handle);
-        if (old) ReleaseFn(old);
+        if (old != NoHandle::None()) ReleaseFn(old);
     }
     // For a call that hands a new handle back through a pointer
     // (RegOpenKeyExA and the like): what was held is released first.
@@ -50,7 +63,7 @@ public:
     }
 
 private:
-    Handle m_handle = nullptr;
+    Handle m_handle = NoHandle::None();
 };
 
 namespace handle_owners_detail {
@@ -80,6 +93,11 @@ using GlobalMemory = UniqueHandle<HGLOBAL, handle_owners_detail::FreeGlobal>;
 
 // A menu that belongs to no window (a window destroys its own menu).
 using OwnedMenu = UniqueHandle<HMENU, ::DestroyMenu>;
+
+// An open file (CreateFile) and a search of a folder (FindFirstFile): both
+// fail with INVALID_HANDLE_VALUE, not null.
+using OwnedFile = UniqueHandle<HANDLE, ::CloseHandle, handle_owners_detail::InvalidValueIsNone>;
+using OwnedFind = UniqueHandle<HANDLE, ::FindClose, handle_owners_detail::InvalidValueIsNone>;
 
 // A window's DC from GetDC (nullptr: the screen), given back by ReleaseDC.
 class WindowDC {
