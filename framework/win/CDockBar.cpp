@@ -32,13 +32,6 @@ void CDockBar::PostNcDestroy() {
     delete this;
 }
 
-int CDockBar::GetVisibleCount() const {
-    int n = 0;
-    for (CControlBar* bar : m_bars)
-        if (bar->IsVisible()) ++n;
-    return n;
-}
-
 size_t CDockBar::InsertIndex(const RECT& r) const {
     BOOL horz = IsHorz();
     POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

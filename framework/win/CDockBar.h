@@ -31,7 +31,6 @@ public:
     DockEdge GetEdge() const;
     DWORD BarStyleOnIt() const;
     const std::vector<CControlBar*>& GetBars() const { return m_bars; }
-    int GetVisibleCount() const;
 
     SIZE CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     // Places the docked bars in their rows.

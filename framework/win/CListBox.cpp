@@ -22,11 +22,6 @@ int CListBox::AddString(const char* lpszItem) {
                             reinterpret_cast<LPARAM>(lpszItem));
 }
 
-int CListBox::InsertString(int nIndex, const char* lpszItem) {
-    return (int)SendMessage(LB_INSERTSTRING, (WPARAM)nIndex,
-                            reinterpret_cast<LPARAM>(lpszItem));
-}
-
 int CListBox::DeleteString(UINT nIndex) {
     return (int)SendMessage(LB_DELETESTRING, nIndex);
 }
@@ -71,11 +66,6 @@ int CListBox::GetItemHeight(int nIndex) const {
 int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
     return (int)SendMessage(LB_SETITEMHEIGHT, (WPARAM)nIndex,
                             MAKELPARAM(cyItemHeight, 0));
-}
-
-int CListBox::FindStringExact(int nStartAfter, const char* lpszFind) const {
-    return (int)SendMessage(LB_FINDSTRINGEXACT, (WPARAM)nStartAfter,
-                            reinterpret_cast<LPARAM>(lpszFind));
 }
 
 namespace {
@@ -144,11 +134,6 @@ int CListBox::SetCurSel(int nSelect) {
 
 int CListBox::GetCaretIndex() const {
     return (int)SendMessage(LB_GETCARETINDEX);
-}
-
-int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) {
-    return (int)SendMessage(LB_SETCARETINDEX, (WPARAM)nIndex,
-                            MAKELPARAM(bScroll, 0));
 }
 
 int CListBox::GetTopIndex() const { return (int)SendMessage(LB_GETTOPINDEX); }

@@ -21,7 +21,6 @@ public:
     // LB_ERR (-1) for a bad position, LB_ERRSPACE (-2) when memory runs out.
     int GetCount() const;
     int AddString(const char* lpszItem);
-    int InsertString(int nIndex, const char* lpszItem);
     int DeleteString(UINT nIndex);
     void ResetContent();
     int GetText(int nIndex, CString& rString) const;
@@ -31,7 +30,6 @@ public:
     int GetItemRect(int nIndex, RECT* lpRect) const;
     int GetItemHeight(int nIndex) const;
     int SetItemHeight(int nIndex, UINT cyItemHeight);
-    int FindStringExact(int nStartAfter, const char* lpszFind) const;
 
     // The order in which AddString, called for each of the texts in turn,
     // leaves them in this list: their indices, first item first. A sorted
@@ -48,7 +46,6 @@ public:
     int GetCurSel() const;
     int SetCurSel(int nSelect);
     int GetCaretIndex() const;
-    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
     int GetTopIndex() const;
     // The item nearest to pt (client coordinates); bOutside is set when pt
     // lies outside every item.

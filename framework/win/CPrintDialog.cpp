@@ -57,10 +57,6 @@ int CPrintDialog::GetToPage() const {
     return PrintRange() ? m_pd.nToPage : m_pd.nMaxPage;
 }
 
-CString CPrintDialog::GetDriverName() const {
-    return CPrinterChoice::DriverName(m_pd.hDevNames);
-}
-
 CString CPrintDialog::GetDeviceName() const {
     return CPrinterChoice::DeviceName(m_pd.hDevNames);
 }

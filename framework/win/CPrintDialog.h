@@ -41,7 +41,6 @@ public:
     BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
 
     CString GetDeviceName() const;
-    CString GetDriverName() const;
     CString GetPortName() const;
 
     // hDevMode and hDevNames belong to the printer choice, hDC to this

@@ -166,21 +166,6 @@ void CWnd::Detach() {
     m_pfnSuper = nullptr;
 }
 
-BOOL CWnd::SubclassWindow(HWND hWnd) {
-    if (!hWnd || FromHandlePermanent(hWnd)) return FALSE;
-    Attach(hWnd);
-    auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-    if (old != &AfxWndProc) m_pfnSuper = old;
-    return TRUE;
-}
-
-HWND CWnd::UnsubclassWindow() {
-    HWND hWnd = m_hWnd;
-    Detach();
-    return hWnd;
-}
-
 const char* CWnd::RegisterFrameworkClass(UINT nClassStyle, HCURSOR hCursor,
                                          HBRUSH hBrush, HICON hIcon) {
     static char name[4][64];
@@ -450,11 +435,3 @@ CFrameWnd* CWnd::GetParentFrame() const {
     return nullptr;
 }
 
-CFrameWnd* CWnd::GetTopLevelFrame() const {
-    CFrameWnd* frame = const_cast<CWnd*>(this)->AsFrameWnd();
-    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
-        CWnd* p = FromHandlePermanent(h);
-        if (CFrameWnd* up = p ? p->AsFrameWnd() : nullptr) frame = up;
-    }
-    return frame;
-}

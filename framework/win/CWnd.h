@@ -42,8 +42,6 @@ public:
                         DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                         UINT nID);
     virtual BOOL DestroyWindow();
-    BOOL SubclassWindow(HWND hWnd);
-    HWND UnsubclassWindow();
 
     // Messages.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,7 +95,6 @@ public:
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     // The frame window that contains this window (null when none).
     CFrameWnd* GetParentFrame() const;
-    CFrameWnd* GetTopLevelFrame() const;
     // This window as a frame: null unless it is one.
     virtual CFrameWnd* AsFrameWnd() { return nullptr; }
 
