@@ -21,8 +21,17 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
     CShapeTextParser parser(AnsiLeadByteTable());
     CChunkedShapeTextParser chunked(parser);
     int chunks = CChunkedShapeTextParser::ChunkCountFor(text.Length());
-    chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
-                        [&text](size_t offset, size_t length) { text.Discard(offset, length); });
+    try {
+        chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
+                            [&text](size_t offset, size_t length) { text.Discard(offset, length); });
+    } catch (...) {
+        // What the parse made of a text that was not the file's is no failure of its own.
+        text.Release();
+        text.CheckRead(file);
+        throw;
+    }
     text.Release();
+    // A page that failed read as zeros: the shapes are not the file's.
+    text.CheckRead(file);
     chunked.JoinInto(shapes);
 }

@@ -11,6 +11,7 @@
 #include "framework/core/CFileException.h"
 #include "framework/win/HandleOwners.h"
 #include "framework/win/LongPath.h"
+#include "framework/win/CTestHold.h"
 
 namespace {
 
@@ -273,13 +274,42 @@ char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t spanBytes
     char* view = manySpans ? MapSpansBackToBack(mapping.Get(), length, spanBytes) : nullptr;
     inSpans = view != nullptr || !manySpans;
     if (!view) view = static_cast<char*>(MapViewOfFile(mapping.Get(), FILE_MAP_COPY, 0, 0, length));
-    // The rest of the last page past the file's end reads as zeros.
-    if (view && view[length] != '\0') {
-        if (inSpans) UnmapSpans(view, length, spanBytes);
-        else UnmapViewOfFile(view);
-        return nullptr;
-    }
     return view;
 }
 
-void CFileContents::Unmap(char* start, size_t) { UnmapViewOfFile(start); }
+void CFileContents::Unmap(char* start, size_t, bool zeroed) {
+    if (zeroed) VirtualFree(start, 0, MEM_RELEASE);
+    else UnmapViewOfFile(start);
+}
+
+// The view goes, and new memory takes its addresses at once; another
+// thread could take them in between only by allocating in that very moment
+// exactly there.
+bool CFileContents::ZeroSpan(char* start, size_t length) {
+    UnmapViewOfFile(start);
+    return VirtualAlloc(start, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == start;
+}
+
+void CFileContents::HoldMapped() { CTestHold::At("file-mapped"); }
+
+namespace {
+
+// A page of a view that can't be read is an in-page error on Windows; under
+// Wine, a file cut short or a failed read of its page is an access
+// violation at that page. Either, inside guarded contents, is a read error.
+LONG CALLBACK OnPageFault(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    DWORD code = record->ExceptionCode;
+    if ((code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) || record->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const void* address = reinterpret_cast<const void*>(record->ExceptionInformation[1]);
+    return CFileContents::HandleReadFault(address, ERROR_READ_FAULT) ? EXCEPTION_CONTINUE_EXECUTION
+                                                                      : EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void CFileContents::InstallFaultHandler() {
+    static PVOID handler = AddVectoredExceptionHandler(1, OnPageFault);
+    (void)handler;
+}
