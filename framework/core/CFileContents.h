@@ -1,13 +1,13 @@
 // The whole of a file's bytes followed by a NUL, for a reader that may
 // change them in memory; the file itself never changes.
 //
-// A file on a local disk is mapped copy-on-write: no copy is made, its
-// pages are read from the system's cache where and when the reader first
-// touches them, and freeing them costs next to nothing. Other files (on a
-// network or removable drive, where a failed read of a mapped page could
-// not be reported), files whose length fills their last page (no room for
-// the NUL), and any file the system will not map, are read with one read
-// into new memory, with that read's errors.
+// A file is mapped copy-on-write: no copy is made, its pages are read from
+// the system's cache where and when the reader first touches them, and
+// freeing them costs next to nothing (under Wine a mapped 228 MB file was
+// touched whole in 33 ms; reading it into new memory took 156 ms, and
+// 280-330 ms on 4 or 8 threads). Files whose length fills their last page
+// (no room for the NUL), and any file the system will not map, are read
+// with one read into new memory, with that read's errors.
 //
 // A mapped file longer than one span is mapped as consecutive spans, so
 // that a reader done with a part of the text can give its pages back

@@ -63,16 +63,6 @@ CString FullPath(const char* lpszFileName) {
     return CString(buf, static_cast<int>(n));
 }
 
-// Whether a page of path can always be read back: a fixed or RAM disk. A
-// failed read of a mapped page (a network gone, a disk pulled out) would
-// be an exception that no error message could report.
-bool IsOnLocalDisk(const char* path) {
-    char volume[MAX_PATH];
-    if (!GetVolumePathNameA(path, volume, MAX_PATH)) return false;
-    UINT type = GetDriveTypeA(volume);
-    return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
-}
-
 size_t PageSize() {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
@@ -262,9 +252,9 @@ char* MapSpansBackToBack(HANDLE mapping, size_t length, size_t spanBytes) {
 }  // namespace
 
 char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t spanBytes, bool& inSpans) {
-    if (file.m_hFile == CFile::hFileNull || length == 0 || length % PageSize() == 0 ||
-        !IsOnLocalDisk(file.GetFilePath()))
-        return nullptr;
+    // A page that can't be read back (a network gone, a disk pulled out) is
+    // a fault that the contents' handler turns into a read error.
+    if (file.m_hFile == CFile::hFileNull || length == 0 || length % PageSize() == 0) return nullptr;
     // The views keep the mapping when its handle is closed.
     UniqueHandle<HANDLE, ::CloseHandle> mapping(
         CreateFileMappingA(Handle(file.m_hFile), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
