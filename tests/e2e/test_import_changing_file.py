@@ -37,24 +37,27 @@ def start_with_document(s, env=None):
     return app, main, main.text(), drawing
 
 
-def check_failed(s, main, title, drawing, message, path):
-    """The import's message box says message about path; once it is closed the document is as it was."""
+def check_failed(s, main, title, drawing, message, path, kept=OLD_SHAPES):
+    """The import's message box says message about path; once it is closed the document is as it was
+    (its shapes kept, its title)."""
     box, text = message_box(s)
     assert text == message % e2e.wine_path(path), text
     s.keys("Return")
     gone(box)
     repaint(s, main)
-    drawing.wait_shows(OLD_SHAPES, "the document's shapes after the failed import")
+    drawing.wait_shows(kept, "the document's shapes after the failed import")
     assert main.text() == title, main.text()
 
 
 def check_imports_afterwards(s, main, drawing):
-    """A small import after the failure works: the program and its memory are whole."""
+    """A small import after the failure works: the program and its memory are whole. Returns its
+    shapes."""
     shapes = drawing.fixture()
     path = os.path.join(s.workdir, "small.dat")
     e2e.write_dat(path, shapes)
     import_file(s, main, path)
     drawing.wait_shows(shapes, "a small import after the failed one")
+    return shapes
 
 
 def import_changed_at_hold(s, change):

@@ -15,6 +15,7 @@ import korvex_e2e as e2e
 from test_import_support import import_file
 from test_import_changing_file import (LAST_LINE, PAGE, check_failed, check_imports_afterwards, large_dat,
                                        start_with_document)
+from test_import_support import OLD_SHAPES
 
 HARDWARE_ERROR = "A hardware error occurred while accessing %s."
 FUSE_FILE = "failing.dat"
@@ -97,11 +98,14 @@ class FailingFileSystem:
 
     def __exit__(self, *exc):
         if self.process.poll() is None:
-            subprocess.run(["umount", self.mount], capture_output=True, timeout=60)
+            if subprocess.run(["umount", self.mount], capture_output=True, timeout=60).returncode != 0:
+                # The program keeps the folder open (its file dialog showed it): detached now, the file
+                # system goes once nothing holds it, and its server ends here.
+                subprocess.run(["umount", "-l", self.mount], capture_output=True, timeout=60)
+                self.process.terminate()
             try:
                 self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
-                subprocess.run(["umount", "-l", self.mount], capture_output=True, timeout=60)
                 self.process.kill()
                 self.process.wait(timeout=30)
         self.log.close()
@@ -111,18 +115,19 @@ def test_file_whose_reads_fail_is_a_hardware_error(s):
     if not os.path.exists("/dev/fuse") or not os.access("/dev/fuse", os.R_OK | os.W_OK) or os.geteuid() != 0:
         e2e.skip("FUSE needs /dev/fuse and root to mount a file system of the test's own")
     app, main, title, drawing = start_with_document(s)
-    shapes = drawing.fixture()
+    kept = OLD_SHAPES
     # Mapped (its length does not fill its last page) and parsed in chunks: reads fail past the middle.
     # Then the same failure where the file fills its last page and is read, not mapped.
-    mapped = large_dat(shapes) + LAST_LINE
-    read = large_dat(shapes) + b"\n" * (-len(large_dat(shapes)) % PAGE)
+    mapped = large_dat(drawing.fixture()) + LAST_LINE
+    read = large_dat(drawing.fixture()) + b"\n" * (-len(large_dat(drawing.fixture())) % PAGE)
     for content, how in ((mapped, "mapped"), (read, "read")):
         assert (len(content) % PAGE == 0) == (how == "read"), (how, len(content))
         with FailingFileSystem(s, content, len(content) // 2) as fs:
             import_file(s, main, fs.path())
-            check_failed(s, main, title, drawing, HARDWARE_ERROR, fs.path())
-        assert app.running(), how
-    check_imports_afterwards(s, main, drawing)
+            check_failed(s, main, title, drawing, HARDWARE_ERROR, fs.path(), kept)
+            assert app.running(), how
+            kept = check_imports_afterwards(s, main, drawing)
+            title = main.text()
 
 
 if __name__ == "__main__":
