@@ -81,18 +81,15 @@ bool CFileContents::Contains(const void* address) const {
 bool CFileContents::HandleReadFault(const void* address, long osError) {
     for (std::atomic<CFileContents*>& slot : g_guarded) {
         CFileContents* contents = slot.load(std::memory_order_acquire);
-        if (contents && contents->Contains(address)) {
-            contents->ZeroSpanAt(address, osError);
-            return true;
-        }
+        if (contents && contents->Contains(address)) return contents->ZeroSpanAt(address, osError);
     }
     return false;
 }
 
 // Threads faulting in the same span at once zero it once; the others find
 // it zeroed and read on. Should the system give no memory in the span's
-// place, the fault stays a fault.
-void CFileContents::ZeroSpanAt(const void* address, long osError) {
+// place, the fault stays a fault (false).
+bool CFileContents::ZeroSpanAt(const void* address, long osError) {
     long none = 0;
     m_readError.compare_exchange_strong(none, osError);
     size_t offset = static_cast<size_t>(static_cast<const char*>(address) - m_view);
@@ -103,7 +100,9 @@ void CFileContents::ZeroSpanAt(const void* address, long osError) {
     }
     if (!m_zeroed[span].load(std::memory_order_relaxed) && ZeroSpan(start, length))
         m_zeroed[span].store(true, std::memory_order_relaxed);
+    bool zeroed = m_zeroed[span].load(std::memory_order_relaxed);
     m_zeroing.clear(std::memory_order_release);
+    return zeroed;
 }
 
 void CFileContents::CheckRead(CFile& file) const {

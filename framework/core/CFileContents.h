@@ -94,7 +94,7 @@ private:
     bool Guard();
     void Unguard();
     bool Contains(const void* address) const;
-    void ZeroSpanAt(const void* address, long osError);
+    bool ZeroSpanAt(const void* address, long osError);
     size_t SpanLength(size_t span) const;
     void DiscardInSpan(size_t span, size_t bytes);
 
