@@ -30,6 +30,16 @@ public:
     // What each helper runs.
     void RunWork() const { m_work(m_context); }
 
+    // Has the system give back the stack of the last helper that ended.
+    // Under Wine a thread's stack (2 MB, whatever was asked for) stays
+    // mapped until another thread of the process ends: the last helper of
+    // an import would keep it where the text and the points were, in the
+    // middle of the largest free range, and a file that imported before
+    // would no longer find room in one piece. A thread that ends at once
+    // frees it; its own stack is taken where the address space has room
+    // once the import's memory is gone, which is low, not in the middle.
+    static void ReleaseEndedStacks();
+
 private:
     Work m_work;
     void* m_context;

@@ -30,3 +30,6 @@ void CParseHelpers::JoinAll() {
     }
     m_threads.clear();
 }
+
+// The C runtime keeps the stacks of ended threads for its next ones.
+void CParseHelpers::ReleaseEndedStacks() {}

@@ -11,6 +11,8 @@ const SIZE_T kStackReservation = 256 * 1024;
 
 using OwnedThread = UniqueHandle<HANDLE, ::CloseHandle>;
 
+DWORD WINAPI EndAtOnce(void*) { return 0; }
+
 DWORD WINAPI RunHelper(void* helpers) {
     static_cast<const CParseHelpers*>(helpers)->RunWork();
     return 0;
@@ -38,4 +40,10 @@ void CParseHelpers::JoinAll() {
         WaitForSingleObject(thread.Get(), INFINITE);
     }
     m_threads.clear();
+}
+
+void CParseHelpers::ReleaseEndedStacks() {
+    OwnedThread thread(CreateThread(nullptr, kStackReservation, EndAtOnce, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                    nullptr));
+    if (thread) WaitForSingleObject(thread.Get(), INFINITE);
 }

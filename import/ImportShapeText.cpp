@@ -5,9 +5,28 @@
 #include "framework/core/CFileContents.h"
 #include "framework/core/CFileException.h"
 #include "import/CChunkedShapeTextParser.h"
+#include "import/CParseHelpers.h"
 #include "import/CShapeTextParser.h"
 
+namespace {
+
+// Once the text and the chunks are gone, whether the import succeeded or
+// not, the stack of the parse's last helper goes too (see CParseHelpers).
+class EndedHelperStacks {
+public:
+    ~EndedHelperStacks() {
+        if (m_helpersRan) CParseHelpers::ReleaseEndedStacks();
+    }
+    void NoteHelpers(int chunks) { m_helpersRan = chunks > 1; }
+
+private:
+    bool m_helpersRan = false;
+};
+
+}  // namespace
+
 void ImportShapeText(const char* pathName, CShapeArray& shapes) {
+    EndedHelperStacks stacks;   // first made, last gone
     CFile file;
     CFileException error;
     if (!file.Open(pathName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary, &error))
@@ -21,8 +40,18 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
     CShapeTextParser parser(AnsiLeadByteTable());
     CChunkedShapeTextParser chunked(parser);
     int chunks = CChunkedShapeTextParser::ChunkCountFor(text.Length());
-    chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
-                        [&text](size_t offset, size_t length) { text.Discard(offset, length); });
+    stacks.NoteHelpers(chunks);
+    try {
+        chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
+                            [&text](size_t offset, size_t length) { text.Discard(offset, length); });
+    } catch (...) {
+        // What the parse made of a text that was not the file's is no failure of its own.
+        text.Release();
+        text.CheckRead(file);
+        throw;
+    }
     text.Release();
+    // A page that failed read as zeros: the shapes are not the file's.
+    text.CheckRead(file);
     chunked.JoinInto(shapes);
 }

@@ -11,6 +11,8 @@
 // result; its former shapes are destroyed. On failure shapes is unchanged.
 //
 // Raises CFileException (cause, system error and pathName) when the file
-// cannot be opened or read, and CMemoryException when memory runs out or
-// the file is too large to be held in memory.
+// cannot be opened or read, also when a page of it fails or another
+// program cuts it short while it is parsed (see CFileContents::CheckRead),
+// and CMemoryException when memory runs out or the file is too large to be
+// held in memory. A file that grows meanwhile imports as it was.
 void ImportShapeText(const char* pathName, CShapeArray& shapes);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,13 +184,41 @@ char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t, bool& in
     void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE,
                       Descriptor(file.m_hFile), 0);
     if (view == MAP_FAILED) return nullptr;
-    // The rest of the last page past the file's end reads as zeros.
-    if (static_cast<const char*>(view)[length] != '\0') {
-        munmap(view, length);
-        return nullptr;
-    }
     inSpans = true;
     return static_cast<char*>(view);
 }
 
-void CFileContents::Unmap(char* start, size_t length) { munmap(start, length); }
+void CFileContents::Unmap(char* start, size_t length, bool) { munmap(start, length); }
+
+// Anonymous memory replaces the span's pages in one call.
+bool CFileContents::ZeroSpan(char* start, size_t length) {
+    void* zeros = mmap(start, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    return zeros == start;
+}
+
+void CFileContents::HoldMapped() {}
+
+namespace {
+
+struct sigaction g_previousBusHandler;
+
+// A page of a mapping that the file no longer holds, or whose read failed,
+// raises SIGBUS. Any other SIGBUS goes to the handler there was before:
+// put back, it takes the same fault again as the instruction runs again.
+void OnBusError(int signal, siginfo_t* info, void*) {
+    if (CFileContents::HandleReadFault(info->si_addr, EIO)) return;
+    sigaction(signal, &g_previousBusHandler, nullptr);
+}
+
+}  // namespace
+
+void CFileContents::InstallFaultHandler() {
+    static bool installed = [] {
+        struct sigaction action = {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &g_previousBusHandler) == 0;
+    }();
+    (void)installed;
+}

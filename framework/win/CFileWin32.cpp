@@ -11,6 +11,7 @@
 #include "framework/core/CFileException.h"
 #include "framework/win/HandleOwners.h"
 #include "framework/win/LongPath.h"
+#include "framework/win/CTestHold.h"
 
 namespace {
 
@@ -60,16 +61,6 @@ CString FullPath(const char* lpszFileName) {
     DWORD n = GetFullPathNameA(lpszFileName, MAX_PATH, buf, nullptr);
     if (n == 0 || n >= MAX_PATH) return CString(lpszFileName);
     return CString(buf, static_cast<int>(n));
-}
-
-// Whether a page of path can always be read back: a fixed or RAM disk. A
-// failed read of a mapped page (a network gone, a disk pulled out) would
-// be an exception that no error message could report.
-bool IsOnLocalDisk(const char* path) {
-    char volume[MAX_PATH];
-    if (!GetVolumePathNameA(path, volume, MAX_PATH)) return false;
-    UINT type = GetDriveTypeA(volume);
-    return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
 }
 
 size_t PageSize() {
@@ -261,9 +252,9 @@ char* MapSpansBackToBack(HANDLE mapping, size_t length, size_t spanBytes) {
 }  // namespace
 
 char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t spanBytes, bool& inSpans) {
-    if (file.m_hFile == CFile::hFileNull || length == 0 || length % PageSize() == 0 ||
-        !IsOnLocalDisk(file.GetFilePath()))
-        return nullptr;
+    // A page that can't be read back (a network gone, a disk pulled out) is
+    // a fault that the contents' handler turns into a read error.
+    if (file.m_hFile == CFile::hFileNull || length == 0 || length % PageSize() == 0) return nullptr;
     // The views keep the mapping when its handle is closed.
     UniqueHandle<HANDLE, ::CloseHandle> mapping(
         CreateFileMappingA(Handle(file.m_hFile), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
@@ -273,13 +264,42 @@ char* CFileContents::MapCopyOnWrite(CFile& file, size_t length, size_t spanBytes
     char* view = manySpans ? MapSpansBackToBack(mapping.Get(), length, spanBytes) : nullptr;
     inSpans = view != nullptr || !manySpans;
     if (!view) view = static_cast<char*>(MapViewOfFile(mapping.Get(), FILE_MAP_COPY, 0, 0, length));
-    // The rest of the last page past the file's end reads as zeros.
-    if (view && view[length] != '\0') {
-        if (inSpans) UnmapSpans(view, length, spanBytes);
-        else UnmapViewOfFile(view);
-        return nullptr;
-    }
     return view;
 }
 
-void CFileContents::Unmap(char* start, size_t) { UnmapViewOfFile(start); }
+void CFileContents::Unmap(char* start, size_t, bool zeroed) {
+    if (zeroed) VirtualFree(start, 0, MEM_RELEASE);
+    else UnmapViewOfFile(start);
+}
+
+// The view goes, and new memory takes its addresses at once; another
+// thread could take them in between only by allocating in that very moment
+// exactly there.
+bool CFileContents::ZeroSpan(char* start, size_t length) {
+    UnmapViewOfFile(start);
+    return VirtualAlloc(start, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == start;
+}
+
+void CFileContents::HoldMapped() { CTestHold::At("file-mapped"); }
+
+namespace {
+
+// A page of a view that can't be read is an in-page error on Windows; under
+// Wine, a file cut short or a failed read of its page is an access
+// violation at that page. Either, inside guarded contents, is a read error.
+LONG CALLBACK OnPageFault(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    DWORD code = record->ExceptionCode;
+    if ((code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) || record->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const void* address = reinterpret_cast<const void*>(record->ExceptionInformation[1]);
+    return CFileContents::HandleReadFault(address, ERROR_READ_FAULT) ? EXCEPTION_CONTINUE_EXECUTION
+                                                                      : EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void CFileContents::InstallFaultHandler() {
+    static PVOID handler = AddVectoredExceptionHandler(1, OnPageFault);
+    (void)handler;
+}

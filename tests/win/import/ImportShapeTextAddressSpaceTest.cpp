@@ -20,65 +20,10 @@
 #include "import/CChunkedShapeTextParser.h"
 #include "import/ImportShapeText.h"
 #include "model/CPoint3D.h"
+#include "tests/win/import/AddressSpaceCap.h"
 #include "tests/host/import/ShapeTextTestSupport.h"
 
 namespace {
-
-// Takes every range of address space that the system would give, but
-// freeBytes in one piece, for as long as it lives. The ranges are asked of
-// the system itself (a reservation anywhere, largest first): under Wine,
-// part of what VirtualQuery shows as taken is where new allocations go.
-class AddressSpaceCap {
-public:
-    explicit AddressSpaceCap(size_t freeBytes) {
-        m_reserved.reserve(4096);   // no allocation once the space is taken
-        ReserveAll();
-        GiveBack(freeBytes);
-    }
-    ~AddressSpaceCap() {
-        for (void* range : m_reserved) VirtualFree(range, 0, MEM_RELEASE);
-    }
-    AddressSpaceCap(const AddressSpaceCap&) = delete;
-    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-
-    // The largest range that the system still gives.
-    static size_t LargestReservable() {
-        for (size_t size = kLargest; size >= kSmallest; size /= 2) {
-            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
-                VirtualFree(p, 0, MEM_RELEASE);
-                return size;
-            }
-        }
-        return 0;
-    }
-
-private:
-    static const size_t kLargest = size_t(1) << 30;
-    static const size_t kSmallest = 64 << 10;   // the allocation granularity
-
-    void ReserveAll() {
-        for (size_t size = kLargest; size >= kSmallest && m_reserved.size() < m_reserved.capacity();) {
-            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
-                if (m_reserved.empty()) m_firstSize = size;
-                m_reserved.push_back(p);
-            } else {
-                size /= 2;
-            }
-        }
-    }
-
-    // Releases the first (largest) reservation and takes back all of it but
-    // its first freeBytes.
-    void GiveBack(size_t freeBytes) {
-        if (m_reserved.empty() || m_firstSize <= freeBytes) return;
-        char* range = static_cast<char*>(m_reserved[0]);
-        VirtualFree(range, 0, MEM_RELEASE);
-        m_reserved[0] = VirtualAlloc(range + freeBytes, m_firstSize - freeBytes, MEM_RESERVE, PAGE_NOACCESS);
-    }
-
-    std::vector<void*> m_reserved;
-    size_t m_firstSize = 0;
-};
 
 std::string Repeated(const std::string& s, size_t count) {
     std::string out;
