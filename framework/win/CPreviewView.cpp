@@ -396,8 +396,12 @@ void CPreviewView::UpdateScrollBars() {
         si.nMax = sizes[i] - 1;
         si.nPage = static_cast<UINT>(pages[i]);
         si.nPos = *pos[i];
-        ::SetScrollInfo(m_hWnd, bars[i], &si, TRUE);
+        ::SetScrollInfo(m_hWnd, bars[i], &si, FALSE);
     }
+    // Drawn once with the next paint: each bar drawn at once costs as much
+    // as the sheets' whole picture, and showing the bars resizes the window,
+    // which sets them again.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void CPreviewView::Scroll(int bar, WPARAM wParam) {
