@@ -540,7 +540,7 @@ std::unique_ptr<PageImage> CPreviewView::MakePageImage(UINT nPage) {
     if (info->m_bContinuePrinting &&
         CPageImageChoice::WantsImage(m_printerDC.m_hDC,
                                      [this](CDC& dc) { m_pPrintView->OnDraw(&dc); },
-                                     CPageImageChoice::kPreviewImageFromPoints)) {
+                                     CPageImageChoice::PreviewImageFromPoints())) {
         page = std::make_unique<PageImage>(m_printable.cx, m_printable.cy);
         auto print = [this, info](CDC& dc) { m_pPrintView->OnPrint(&dc, info); };
         if (!CPageImageChoice::DrawInto(&m_printerDC, page.get(), print)) page.reset();
