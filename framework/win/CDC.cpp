@@ -286,6 +286,11 @@ void CDC::WalkedLineTo(LinePoint from, LinePoint to) {
     ::LineTo(m_hDC, to.x, to.y);
 }
 
+BOOL CDC::InkedLineTo(int x, int y) {
+    m_pInkSink->Segment(std::exchange(m_inkPos, LinePoint{x, y}), {x, y});
+    return TRUE;
+}
+
 void CDC::Settle() {
     Flush();
     m_lines = Lines::unchecked;

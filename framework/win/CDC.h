@@ -99,10 +99,8 @@ public:
             WalkedLineTo(from, {x, y});
             return TRUE;
         }
-        if (m_lines == Lines::inked) {
-            m_pInkSink->Segment(std::exchange(m_inkPos, LinePoint{x, y}), {x, y});
-            return TRUE;
-        }
+        // Out of line: the screen's walk above stays as short as it was.
+        if (m_lines == Lines::inked) return InkedLineTo(x, y);
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return ::LineTo(m_hDC, x, y);
         if (m_lines == Lines::walked || m_lines == Lines::inked) return LineTo(x, y);
@@ -228,6 +226,7 @@ private:
         LineBox m_clip = {0, 0, 0, 0};
     };
     void WalkedLineTo(LinePoint from, LinePoint to);
+    BOOL InkedLineTo(int x, int y);
     // Whether the walker may draw the lines of m_hDC as it is now, and with
     // which pen colour; fills in m_walk.
     bool ChooseRaster(int mapMode, const RECT& clip);
