@@ -59,18 +59,19 @@ public:
 
     // Draws the segment from a to b; false (nothing drawn) when a coordinate
     // is out of range.
-    bool Segment(LinePoint a, LinePoint b) { return SegmentInside(a, b) || SegmentClipped(a, b); }
+    bool Segment(LinePoint a, LinePoint b) {
+        if (Inside(a) && Inside(b)) {
+            DrawWhole(a, b);
+            return true;
+        }
+        return SegmentClipped(a, b);
+    }
 
     // Draws the segment when both its ends are in the clip box; false
     // (nothing drawn) otherwise.
     bool SegmentInside(LinePoint a, LinePoint b) {
         if (!Inside(a) || !Inside(b)) return false;
-        uint32_t ix = uint32_t(b.x - a.x + kShortReach);
-        uint32_t iy = uint32_t(b.y - a.y + kShortReach);
-        if (ix <= 2 * kShortReach && iy <= 2 * kShortReach)
-            DrawShort(a, m_short[iy * kShortSide + ix]);
-        else
-            DrawInside(a, b);
+        DrawWhole(a, b);
         return true;
     }
 
@@ -92,6 +93,14 @@ private:
         bool empty;
     };
     void BuildShortLines();
+    void DrawWhole(LinePoint a, LinePoint b) {
+        uint32_t ix = uint32_t(b.x - a.x + kShortReach);
+        uint32_t iy = uint32_t(b.y - a.y + kShortReach);
+        if (ix <= 2 * kShortReach && iy <= 2 * kShortReach)
+            DrawShort(a, m_short[iy * kShortSide + ix]);
+        else
+            DrawInside(a, b);
+    }
     void DrawShort(LinePoint a, const ShortLine& line) {
         if (line.empty) return;
         // Read before the first store: a store of a pixel may, for all the
