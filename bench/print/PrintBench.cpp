@@ -11,6 +11,10 @@
 //       view's picture drawn anew), the print preview until drawn (made
 //       anew each run), a zoom step and a page change back; best of RUNS.
 //       Prints "screen MS", "preview MS", "zoom MS", "again MS".
+//   bench_print previewsizes RUNS POINTS...
+//       the print preview until drawn of walks of each size, with the
+//       drawing as vectors and from the page image (the preview's threshold
+//       set either way); best of RUNS. Prints "size POINTS VECTORS_MS IMAGE_MS".
 #include <windows.h>
 
 #include <algorithm>
@@ -136,6 +140,48 @@ CPreviewView* ActivePreview(CFrameWnd* frame) {
     return dynamic_cast<CPreviewView*>(frame->GetActiveView());
 }
 
+// The preview of the frame's view made and drawn, and closed: its time, or
+// a negative one when it could not start.
+double PreviewOnce(CFrameWnd* frame, CView* view) {
+    Pump();
+    const double t0 = Now();
+    if (!CPreviewView::Begin(view)) return -1;
+    CPreviewView* shown = ActivePreview(frame);
+    if (!shown) return -1;
+    UpdateWindow(shown->m_hWnd);
+    GdiFlush();
+    const double took = Now() - t0;
+    shown->Close();
+    Pump();
+    return took;
+}
+
+int PreviewSizes(int runs, char** sizes, int count) {
+    CFrameWnd* frame = StartProgramFrame(GetModuleHandleA(nullptr), 1200, 1000);
+    if (!frame) return 2;
+    auto* view = static_cast<CKorvexView*>(frame->GetActiveView());
+    CKorvexDoc* doc = view->GetDocument();
+    for (int i = 0; i < count; ++i) {
+        const int points = std::atoi(sizes[i]);
+        doc->m_shapes = MakeWalk(points);
+        doc->UpdateAllViews(nullptr, 0, nullptr);
+        UpdateWindow(view->m_hWnd);
+        double best[2] = {1e300, 1e300};  // vectors, image
+        for (int r = 0; r < runs; ++r) {
+            for (int image = 0; image < 2; ++image) {
+                CPageImageChoice::SetPreviewImageFromPoints(image ? 1 : INT64_MAX);
+                const double took = PreviewOnce(frame, view);
+                if (took < 0) return 3;
+                best[image] = std::min(best[image], took);
+            }
+        }
+        std::printf("size %d %.1f %.1f\n", points, best[0], best[1]);
+        std::fflush(stdout);
+    }
+    CPageImageChoice::SetPreviewImageFromPoints(CPageImageChoice::kPreviewImageFromPoints);
+    return 0;
+}
+
 int Preview(int points, int runs) {
     CFrameWnd* frame = StartProgramFrame(GetModuleHandleA(nullptr), 1200, 1000);
     if (!frame) return 2;
@@ -187,5 +233,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (mode == "write" && __argc >= 4) return Write(points, __argv[3]);
     if (mode == "page" && __argc >= 4) return PrintPage(points, std::strcmp(__argv[3], "image") == 0);
     if (mode == "preview") return Preview(points, __argc >= 4 ? std::atoi(__argv[3]) : 3);
+    if (mode == "previewsizes") return PreviewSizes(points, __argv + 3, __argc - 3);
     return 1;
 }

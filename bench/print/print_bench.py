@@ -13,7 +13,8 @@ its range, beside its goal and the same run's comparison:
    zoom step and a repaint (kept images);
 5. 100,000,000 points: `/p` until the program ends (goal <= 10 s) and the preview (goal <= 2 s);
 6. the drawing size from which a page image lands sooner than vectors: one page of walks of several sizes
-   printed both ways (bench_print.exe page), until the PDF has landed.
+   printed both ways (bench_print.exe page), until the PDF has landed; and the size from which the
+   preview is drawn sooner from the page image (bench_print.exe previewsizes).
 gnuplot (gnuplot-nox) is installed for the comparison if it is missing; where it can't be, the bench says
 so and leaves the comparison out.
 
@@ -30,6 +31,8 @@ RUNS = 3
 WALK = 5_000_000
 HUGE = 100_000_000
 SIZES = [2_000, 5_000, 10_000, 20_000, 50_000, 200_000]
+PREVIEW_SIZES = [1_000, 2_000, 5_000, 10_000, 20_000, 50_000, 100_000]
+PRINT_IMAGE_FROM, PREVIEW_IMAGE_FROM = 20_000, 5_000  # the program's thresholds (CPageImageChoice)
 
 
 def spread(values):
@@ -84,6 +87,12 @@ class Bench:
         out = subprocess.run(["wine", self.helper, "preview", str(points), str(runs)], capture_output=True,
                              timeout=1800).stdout.decode(errors="replace")
         return {k: float(v) for k, v in re.findall(r"^(\w+) ([\d.]+)", out, re.M)}
+
+    def preview_sizes(self, runs):
+        """{points: (vectors ms, image ms)}: the preview until drawn, both ways, best of runs."""
+        out = subprocess.run(["wine", self.helper, "previewsizes", str(runs)] + [str(n) for n in PREVIEW_SIZES],
+                             capture_output=True, timeout=1800).stdout.decode(errors="replace")
+        return {int(n): (float(v), float(i)) for n, v, i in re.findall(r"^size (\d+) ([\d.]+) ([\d.]+)", out, re.M)}
 
 
 def gnuplot():
@@ -184,7 +193,16 @@ def main(korvex, helper, probe, e2e_dir):
             if crossing is None and sorted(i)[len(i) // 2] < sorted(v)[len(v) // 2]:
                 crossing = n
         print("the page image lands sooner from about %s points (the program chooses it from %d)"
-              % (crossing, 20000))
+              % (crossing, PRINT_IMAGE_FROM))
+
+        sizes = b.preview_sizes(5)
+        print("the preview until drawn, vectors against the page image (best of 5):")
+        for n, (v, i) in sorted(sizes.items()):
+            print("  %7d points: vectors %.1f ms, image %.1f ms" % (n, v, i))
+        # The smallest size from which the image is sooner at every size above it too.
+        sooner = [n for n in sorted(sizes) if all(sizes[m][1] < sizes[m][0] for m in sizes if m >= n)]
+        print("the preview is drawn sooner from the page image from about %s points (the program chooses it "
+              "from %d)" % (sooner[0] if sooner else None, PREVIEW_IMAGE_FROM))
         os.remove(walk)
 
         free = shutil.disk_usage(s.workdir).free

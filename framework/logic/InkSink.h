@@ -1,12 +1,15 @@
 // Where a printer DC sends its lines when it walks them into a page image
 // instead of handing them to the system: runs of points (LineSink) of one
-// ink. The first colour asked for is the page's; a line of another colour
-// is not taken, and the DC draws the page as vectors instead.
+// ink, or, to a sink that walks them itself (TakesSegments), each segment
+// as it is drawn: joining segments into runs only costs time there. The
+// first colour asked for is the page's; a line of another colour is not
+// taken, and the DC draws the page as vectors instead.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/logic/LineBatcher.h"
+#include "framework/logic/LineRaster.h"
 
 class InkSink : public LineSink {
 public:
@@ -20,8 +23,29 @@ public:
     }
     uint32_t Ink() const { return m_ink; }
 
+    // Whether the DC may hand this sink its segments one by one (Segment)
+    // when its clip box is clip.
+    virtual bool TakesSegments(const LineBox& clip) const {
+        (void)clip;
+        return false;
+    }
+    // One line from a to b, half-open as the system draws it. Most lines
+    // of a large drawing are short and lie where the line before did: the
+    // walker of that place draws them without a call through the sink.
+    void Segment(LinePoint a, LinePoint b) {
+        if (m_recentWalker && m_recentWalker->SegmentInside(a, b)) return;
+        SegmentElsewhere(a, b);
+    }
+
 protected:
     ~InkSink() = default;
+    // A segment that m_recentWalker could not draw whole.
+    virtual void SegmentElsewhere(LinePoint a, LinePoint b) {
+        (void)a;
+        (void)b;
+    }
+    // The walker of the part of the page the last segment was drawn in.
+    BitLineRaster* m_recentWalker = nullptr;
 
 private:
     uint32_t m_ink = 0;

@@ -61,15 +61,18 @@ public:
     // is out of range.
     bool Segment(LinePoint a, LinePoint b) {
         if (Inside(a) && Inside(b)) {
-            uint32_t ix = uint32_t(b.x - a.x + kShortReach);
-            uint32_t iy = uint32_t(b.y - a.y + kShortReach);
-            if (ix <= 2 * kShortReach && iy <= 2 * kShortReach)
-                DrawShort(a, m_short[iy * kShortSide + ix]);
-            else
-                DrawInside(a, b);
+            DrawWhole(a, b);
             return true;
         }
         return SegmentClipped(a, b);
+    }
+
+    // Draws the segment when both its ends are in the clip box; false
+    // (nothing drawn) otherwise.
+    bool SegmentInside(LinePoint a, LinePoint b) {
+        if (!Inside(a) || !Inside(b)) return false;
+        DrawWhole(a, b);
+        return true;
     }
 
     static bool InRange(LinePoint p) {
@@ -90,6 +93,14 @@ private:
         bool empty;
     };
     void BuildShortLines();
+    void DrawWhole(LinePoint a, LinePoint b) {
+        uint32_t ix = uint32_t(b.x - a.x + kShortReach);
+        uint32_t iy = uint32_t(b.y - a.y + kShortReach);
+        if (ix <= 2 * kShortReach && iy <= 2 * kShortReach)
+            DrawShort(a, m_short[iy * kShortSide + ix]);
+        else
+            DrawInside(a, b);
+    }
     void DrawShort(LinePoint a, const ShortLine& line) {
         if (line.empty) return;
         // Read before the first store: a store of a pixel may, for all the

@@ -74,21 +74,20 @@ bool PageImage::BandInk(int band, InkBox* box) const {
     return true;
 }
 
-// Most lines of a large drawing are short and lie in the band of the line
-// before: they go to its walker straight away.
 void PageImage::PolylineTo(const LinePoint* points, int count) {
     LinePoint from = m_pos;
     for (int i = 0; i < count; ++i) {
-        const LinePoint to = points[i];
-        if (!(m_recent && from.y >= m_recentTop && from.y < m_recentBottom && to.y >= m_recentTop &&
-              to.y < m_recentBottom && m_recent->raster.Segment(from, to)))
-            Segment(from, to);
-        from = to;
+        Segment(from, points[i]);
+        from = points[i];
     }
     m_pos = from;
 }
 
-void PageImage::Segment(LinePoint a, LinePoint b) {
+bool PageImage::TakesSegments(const LineBox& clip) const {
+    return clip.left <= 0 && clip.top <= 0 && clip.right >= m_width && clip.bottom >= m_height;
+}
+
+void PageImage::SegmentElsewhere(LinePoint a, LinePoint b) {
     if (a.x == b.x && a.y == b.y) return;  // no dot at all
     if (LineRaster::InRange(a) && LineRaster::InRange(b)) {
         SegmentInRange(a, b);
@@ -104,9 +103,7 @@ void PageImage::SegmentInRange(LinePoint a, LinePoint b) {
     for (int band = top / kBandRows, last = bottom / kBandRows; band <= last; ++band) {
         Band& rows = BandAt(band);
         rows.raster.Segment(a, b);
-        m_recent = &rows;
-        m_recentTop = BandTop(band);
-        m_recentBottom = m_recentTop + BandRows(band);
+        m_recentWalker = &rows.raster;
     }
 }
 

@@ -28,10 +28,11 @@ public:
     // The runs of a LineBatcher (LineSink).
     void MoveTo(LinePoint to) override { m_pos = to; }
     void PolylineTo(const LinePoint* points, int count) override;
-    // One line from a to b, half-open as the system draws it; coordinates
-    // of any size (beyond the walker's range the line is first cut to the
-    // page's neighbourhood, which moves it by less than a dot).
-    void Segment(LinePoint a, LinePoint b);
+    // Segments (InkSink::Segment) are taken where no clip would leave out
+    // a dot of the page. Their coordinates may be of any size: beyond the
+    // walker's range a line is first cut to the page's neighbourhood, which
+    // moves it by less than a dot.
+    bool TakesSegments(const LineBox& clip) const override;
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -55,6 +56,7 @@ public:
 private:
     struct Band;
     Band& BandAt(int band);
+    void SegmentElsewhere(LinePoint a, LinePoint b) override;
     void SegmentInRange(LinePoint a, LinePoint b);
     bool CutToPage(LinePoint* a, LinePoint* b) const;
 
@@ -63,7 +65,4 @@ private:
     int m_stride;
     LinePoint m_pos = {0, 0};
     std::vector<std::unique_ptr<Band>> m_bands;
-    // The band the last line was drawn in, and its rows.
-    Band* m_recent = nullptr;
-    int m_recentTop = 0, m_recentBottom = 0;
 };

@@ -145,7 +145,8 @@ void CDC::ChooseLineDrawing() {
     // A move alone draws nothing, but usually a line follows.
     if (!m_pInkSink) ThrowIfProbing();
     PickLineDrawing();
-    if (m_bProbing && !(m_lines == Lines::collected && m_sink == m_pInkSink)) {
+    const bool toSink = m_lines == Lines::inked || (m_lines == Lines::collected && m_sink == m_pInkSink);
+    if (m_bProbing && !toSink) {
         m_lines = Lines::unchecked;
         throw WouldDraw();
     }
@@ -176,11 +177,17 @@ void CDC::PickLineDrawing() {
             cull = {0, 0, 0, 0};
         else if (kind != ERROR)
             cull = {clip.left, clip.top, clip.right, clip.bottom};
-        if (m_pInkSink && kind == SIMPLEREGION && ChooseInkSink() &&
-            m_batcher.Begin({pos.x, pos.y}, cull, true)) {
-            m_sink = m_pInkSink;
-            m_lines = Lines::collected;
-            return;
+        if (m_pInkSink && kind == SIMPLEREGION && ChooseInkSink()) {
+            if (m_pInkSink->TakesSegments(cull)) {
+                m_inkPos = {pos.x, pos.y};
+                m_lines = Lines::inked;
+                return;
+            }
+            if (m_batcher.Begin({pos.x, pos.y}, cull, true)) {
+                m_sink = m_pInkSink;
+                m_lines = Lines::collected;
+                return;
+            }
         }
         raster = kind == SIMPLEREGION && ChooseRaster(mapMode, clip);
     }
@@ -215,6 +222,7 @@ void CDC::Flush() {
     if (m_lines == Lines::collected) m_batcher.Flush(*m_sink);
     if (m_lines == Lines::walked)
         ::MoveToEx(m_hDC, m_walk.m_pos.x, m_walk.m_pos.y, nullptr);
+    if (m_lines == Lines::inked) ::MoveToEx(m_hDC, m_inkPos.x, m_inkPos.y, nullptr);
 }
 
 void CDC::Pace() {
@@ -278,6 +286,11 @@ void CDC::WalkedLineTo(LinePoint from, LinePoint to) {
     ::LineTo(m_hDC, to.x, to.y);
 }
 
+BOOL CDC::InkedLineTo(int x, int y) {
+    m_pInkSink->Segment(std::exchange(m_inkPos, LinePoint{x, y}), {x, y});
+    return TRUE;
+}
+
 void CDC::Settle() {
     Flush();
     m_lines = Lines::unchecked;
@@ -285,6 +298,7 @@ void CDC::Settle() {
 
 POINT CDC::GetCurrentPosition() const {
     if (m_lines == Lines::walked) return {m_walk.m_pos.x, m_walk.m_pos.y};
+    if (m_lines == Lines::inked) return {m_inkPos.x, m_inkPos.y};
     if (m_lines == Lines::collected) {
         LinePoint pos = m_batcher.Position();
         return {pos.x, pos.y};

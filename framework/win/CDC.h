@@ -12,7 +12,9 @@
 // On a bitmap named by SetRasterTarget (a view's picture) the lines are
 // drawn by the framework's own walker, where that gives GDI's pixels.
 // On a printer DC given an InkSink (SetInkSink) the lines go there instead,
-// to be walked into a page image at the printer's dots.
+// to be walked into a page image at the printer's dots: one by one, as they
+// are drawn, where the sink walks them itself (a page image), else joined
+// into runs.
 #pragma once
 
 #include <windows.h>
@@ -79,9 +81,13 @@ public:
             LinePoint old = std::exchange(m_walk.m_pos, LinePoint{x, y});
             return {old.x, old.y};
         }
+        if (m_lines == Lines::inked) {
+            LinePoint old = std::exchange(m_inkPos, LinePoint{x, y});
+            return {old.x, old.y};
+        }
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return MoveToDirect(x, y);
-        if (m_lines == Lines::walked) return MoveTo(x, y);
+        if (m_lines == Lines::walked || m_lines == Lines::inked) return MoveTo(x, y);
         LinePoint old = m_batcher.MoveTo({x, y});
         return {old.x, old.y};
     }
@@ -93,9 +99,11 @@ public:
             WalkedLineTo(from, {x, y});
             return TRUE;
         }
+        // Out of line: the screen's walk above stays as short as it was.
+        if (m_lines == Lines::inked) return InkedLineTo(x, y);
         if (m_lines == Lines::unchecked) ChooseLineDrawing();
         if (m_lines == Lines::direct) return ::LineTo(m_hDC, x, y);
-        if (m_lines == Lines::walked) return LineTo(x, y);
+        if (m_lines == Lines::walked || m_lines == Lines::inked) return LineTo(x, y);
         m_batcher.LineTo({x, y}, *m_sink);
         return TRUE;
     }
@@ -186,7 +194,9 @@ protected:
     void Settle();
 
 private:
-    enum class Lines : uint8_t { unchecked, direct, collected, walked };
+    // collected: runs to m_sink; walked: by m_walk; inked: each segment to
+    // m_pInkSink.
+    enum class Lines : uint8_t { unchecked, direct, collected, walked, inked };
 
     static constexpr int kCallsPerPace = 16384;
     void ChooseLineDrawing();
@@ -216,6 +226,7 @@ private:
         LineBox m_clip = {0, 0, 0, 0};
     };
     void WalkedLineTo(LinePoint from, LinePoint to);
+    BOOL InkedLineTo(int x, int y);
     // Whether the walker may draw the lines of m_hDC as it is now, and with
     // which pen colour; fills in m_walk.
     bool ChooseRaster(int mapMode, const RECT& clip);
@@ -231,6 +242,8 @@ private:
     int m_untilPace = kCallsPerPace;
     CPaintPacer* m_pacer = nullptr;
     InkSink* m_pInkSink = nullptr;
+    // Where the calls have put the position while lines are inked.
+    LinePoint m_inkPos = {0, 0};
     // The DC when this object deletes it (CreateDC, CreateCompatibleDC).
     OwnedDC m_owned;
     LineBatcher m_batcher;

@@ -4,6 +4,16 @@
 #include "framework/logic/PageImage.h"
 #include "framework/win/CDC.h"
 
+namespace {
+int64_t g_previewImageFromPoints = CPageImageChoice::kPreviewImageFromPoints;
+}  // namespace
+
+int64_t CPageImageChoice::PreviewImageFromPoints() { return g_previewImageFromPoints; }
+
+void CPageImageChoice::SetPreviewImageFromPoints(int64_t points) {
+    g_previewImageFromPoints = points;
+}
+
 bool CPageImageChoice::WantsImage(HDC hDC, const std::function<void(CDC&)>& draw,
                                   int64_t fromPoints) {
     const int saved = ::SaveDC(hDC);

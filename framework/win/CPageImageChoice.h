@@ -21,8 +21,14 @@ public:
     // page) from which a page image is faster: bench/print measures both.
     static constexpr int64_t kImageFromPoints = 20000;
     // The same for a preview's sheet, where a vector line costs the
-    // system's scaling on the screen instead (bench/print measures it).
-    static constexpr int64_t kPreviewImageFromPoints = 20000;
+    // system's scaling on the screen instead. Measured under Wine (the
+    // preview until drawn, random walks): both ways alike up to 2,000
+    // points, the image about 1 ms sooner at 5,000, 3 at 10,000, 7 at 20,000.
+    static constexpr int64_t kPreviewImageFromPoints = 5000;
+    // The preview's threshold in use: kPreviewImageFromPoints unless a
+    // benchmark that draws both ways has set another.
+    static int64_t PreviewImageFromPoints();
+    static void SetPreviewImageFromPoints(int64_t points);
 
     // Runs draw (OnPrepareDC and OnDraw) on a probing DC over hDC, whose
     // state is put back: true when the drawing is a page image's. Costs at

@@ -396,8 +396,12 @@ void CPreviewView::UpdateScrollBars() {
         si.nMax = sizes[i] - 1;
         si.nPage = static_cast<UINT>(pages[i]);
         si.nPos = *pos[i];
-        ::SetScrollInfo(m_hWnd, bars[i], &si, TRUE);
+        ::SetScrollInfo(m_hWnd, bars[i], &si, FALSE);
     }
+    // Drawn once with the next paint: each bar drawn at once costs as much
+    // as the sheets' whole picture, and showing the bars resizes the window,
+    // which sets them again.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void CPreviewView::Scroll(int bar, WPARAM wParam) {
@@ -536,7 +540,7 @@ std::unique_ptr<PageImage> CPreviewView::MakePageImage(UINT nPage) {
     if (info->m_bContinuePrinting &&
         CPageImageChoice::WantsImage(m_printerDC.m_hDC,
                                      [this](CDC& dc) { m_pPrintView->OnDraw(&dc); },
-                                     CPageImageChoice::kPreviewImageFromPoints)) {
+                                     CPageImageChoice::PreviewImageFromPoints())) {
         page = std::make_unique<PageImage>(m_printable.cx, m_printable.cy);
         auto print = [this, info](CDC& dc) { m_pPrintView->OnPrint(&dc, info); };
         if (!CPageImageChoice::DrawInto(&m_printerDC, page.get(), print)) page.reset();
