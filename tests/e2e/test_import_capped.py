@@ -39,7 +39,9 @@ def test_texts_of_few_points_import_in_little_address_space(s):
     if not os.path.exists(LAUNCHER):
         raise e2e.E2EError("%s does not exist: build it first" % LAUNCHER)
     launcher = s.start(LAUNCHER, [str(FREE_MB), e2e.wine_path(s.exe)])
-    e2e.wait_until(lambda: "capped" in launcher.output() or not launcher.running(), what="the capped start")
+    # The launcher gives the program as long to come up as the program's own start may take under load.
+    e2e.wait_until(lambda: "capped" in launcher.output() or not launcher.running(), timeout=150,
+                   what="the capped start")
     assert "capped" in launcher.output(), launcher.output()
     main = s.find_window(UNTITLED)
     problems = []
