@@ -3,11 +3,12 @@
 joined into longer ones, is printed with Ctrl+P and OK, and the program is
 held half-way through drawing the page (its test hold "print-drawing",
 docs/test-holds.md). The printing dialog answers meanwhile: its texts can
-be read and a real click on Cancel stops the drawing there, before the page
-is ended, aborts the job so that nothing reaches the queue, and gives the
-main window back. The same from the command line ("/p"), where the dialog is
-hidden but still takes its Cancel. Printed to the end, the same document
-lands as one page: the empty queue above is the Cancel's doing."""
+be read, and the Escape key pressed on it is its Cancel. That stops the
+drawing there, before the page is ended, aborts the job so that nothing
+reaches the queue, and gives the main window back. The same from the
+command line ("/p"), where the dialog is hidden but still takes its Cancel.
+Printed to the end, the same document lands as one page: the empty queue
+above is the Cancel's doing."""
 
 import os
 import random
@@ -57,7 +58,7 @@ def test_cancel_while_the_page_is_drawn_sends_nothing(s):
     holds.wait_reached(PRINT_DRAWING)
     assert progress.control_texts()[PAGENUM] == "Page 1"
     assert disabled(main), "the main window takes input while printing"
-    s.click_control(progress.child(IDCANCEL))
+    s.keys("Escape", window=progress)
     progress.wait_gone()
     assert not holds.reached(PRINT_PAGE), "the page was drawn to its end after Cancel"
     e2e.wait_until(lambda: not disabled(main), what="the main window enabled again")
