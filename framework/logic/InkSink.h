@@ -65,14 +65,18 @@ public:
         m_points += count;
         if (m_points >= m_limit && !m_reached) {
             m_reached = true;
-            throw TooMany();
+            if (m_armed) throw TooMany();
         }
     }
     int64_t Points() const { return m_points; }
     bool Reached() const { return m_reached; }
+    // Counts on without throwing: for the points a DC still hands over
+    // once the drawing that was counted has ended some other way.
+    void Disarm() { m_armed = false; }
 
 private:
     int64_t m_limit;
     int64_t m_points = 0;
     bool m_reached = false;
+    bool m_armed = true;
 };

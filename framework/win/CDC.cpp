@@ -270,6 +270,7 @@ bool CDC::ChooseInkSink() {
     if (!::GetWindowOrgEx(m_hDC, &windowOrg) || !::GetViewportOrgEx(m_hDC, &viewportOrg) ||
         windowOrg.x != viewportOrg.x || windowOrg.y != viewportOrg.y)
         return false;
+    if (!CLineCalibration::IsWalkerTrusted()) return false;  // the image would not be the system's dots
     uint32_t rgb = (uint32_t(GetRValue(color)) << 16) | (uint32_t(GetGValue(color)) << 8) |
                    GetBValue(color);
     return m_pInkSink->TakeInk(rgb);

@@ -28,10 +28,12 @@ bool CPageImageChoice::WantsImage(HDC hDC, const std::function<void(CDC&)>& draw
         probe.SetProbing(true);
         try {
             draw(probe);
+            probe.Flush();  // the lines the DC still holds count too
         } catch (InkCount::TooMany&) {
         } catch (CDC::WouldDraw&) {
             lines = false;
         }
+        count.Disarm();  // what the DC still holds goes to the count on the way out
         probe.SetProbing(false);
         probe.SetInkSink(nullptr);
         probe.Detach();

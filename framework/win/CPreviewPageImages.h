@@ -26,7 +26,6 @@ public:
     // document at update count nUpdate.
     const ScaledPageImage* Picture(UINT nPage, UINT nUpdate, const ScaledPageImage::Geometry& geometry,
                                    const MakeImage& make);
-    void Clear() { m_pages.clear(); }
 
     // How many pages are kept at most: a preview shows one or two.
     static constexpr size_t kPagesKept = 4;

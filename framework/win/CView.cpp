@@ -27,18 +27,17 @@ namespace {
 template <typename Draw>
 bool DrawAnswering(CDC* pDC, CPrintingDialog* pProgress, const Draw& draw) {
     CPrintPacer pacer(pProgress);
+    struct PacedScope {
+        CDC* pDC;
+        ~PacedScope() { pDC->SetPacer(nullptr); }
+    } paced{pDC};
     pDC->SetPacer(&pacer);
-    bool drawn = true;
     try {
         draw(pacer);
     } catch (CPaintPacer::Cancelled&) {
-        drawn = false;
-    } catch (...) {
-        pDC->SetPacer(nullptr);
-        throw;
+        return false;
     }
-    pDC->SetPacer(nullptr);
-    return drawn;
+    return true;
 }
 
 }  // namespace
@@ -47,6 +46,8 @@ bool DrawAnswering(CDC* pDC, CPrintingDialog* pProgress, const Draw& draw) {
 // dots and sent in bands; any other goes to the printer as it is drawn.
 void CView::PrintPageImageOrVectors(CDC* pDC, CPrintInfo* pInfo, CPaintPacer* pacer) {
     pDC->Flush();
+    // The choice looks at the view's drawing (OnDraw), so that OnPrint runs
+    // once for a page that goes as an image or as vectors at once.
     if (!CPageImageChoice::WantsImage(pDC->m_hDC, [this](CDC& dc) { OnDraw(&dc); })) {
         OnPrint(pDC, pInfo);
         return;
