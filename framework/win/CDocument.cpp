@@ -257,7 +257,7 @@ void CDocument::WriteDocument(CFile* pFile, CSaveTempFile* pTemp) {
         CMarkedFile marked(&ahead);
         CArchive ar(pTemp ? static_cast<CFile*>(&marked) : &ahead, CArchive::store);
         Serialize(ar);
-        CTestHold::At("save-written");
+        if (pTemp) CTestHold::At("save-written");
         ar.Close();
         ahead.Flush();
         if (pTemp) {

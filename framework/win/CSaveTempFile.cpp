@@ -34,8 +34,9 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 }
 
 // Where the file of h, opened as path, ends up through its symbolic links
-// (on a Unix file system under Wine, too). The path itself when the final
-// name is not one an ANSI program can use.
+// (on a Unix file system under Wine, too); path itself when the system
+// can't tell. Empty when the final name is not one an ANSI program can use:
+// then path, an ANSI name, is a link to it.
 CString FinalPathOf(HANDLE h, const CString& path) {
     std::wstring final(32768, L'\0');
     DWORD n = GetFinalPathNameByHandleW(h, &final[0], static_cast<DWORD>(final.size()),
@@ -43,7 +44,7 @@ CString FinalPathOf(HANDLE h, const CString& path) {
     if (n == 0 || n >= final.size()) return path;
     final.resize(n);
     CString ansi = AnsiName(WithoutLongPrefix(final).c_str());
-    if (ansi.IsEmpty() || ansi.CompareNoCase(path) == 0) return path;
+    if (!ansi.IsEmpty() && ansi.CompareNoCase(path) == 0) return path;
     return ansi;
 }
 
@@ -233,7 +234,11 @@ void CSaveTempFile::LookAtTarget() {
     OwnedFile target(CreateFileW(LongWidePath(m_target).c_str(), READ_CONTROL, kShareAll, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target) return;
-    m_target = FinalPathOf(target.Get(), m_target);
+    CString final = FinalPathOf(target.Get(), m_target);
+    // A link to a name this program can't write: a new file could only go
+    // in place of the link, so only writing in place keeps the link.
+    m_bFinalNamed = !final.IsEmpty();
+    if (m_bFinalNamed) m_target = final;
     FILE_STANDARD_INFO info;
     if (GetFileInformationByHandleEx(target.Get(), FileStandardInfo, &info, sizeof info))
         m_nTargetNames = info.NumberOfLinks;
@@ -281,9 +286,10 @@ bool CSaveTempFile::Create(CFileException* pError) {
         // may not read the target reads the new file meanwhile; then the
         // mark, so that the file is a known leftover from then on.
         m_bKeepsTarget = CarrySecurity(file.Get());
+        // Without its identity the file only goes unrecorded (RecordOwnership).
+        m_bIdentified = IdentityOf(file.Get(), &m_identity);
         DWORD put = 0;
-        BOOL ok = IdentityOf(file.Get(), &m_identity) &&
-                  WriteFile(file.Get(), CMarkedFile::kMark, CMarkedFile::kMarkLength, &put, nullptr);
+        BOOL ok = WriteFile(file.Get(), CMarkedFile::kMark, CMarkedFile::kMarkLength, &put, nullptr);
         DWORD error = ok ? (put == CMarkedFile::kMarkLength ? 0 : ERROR_DISK_FULL) : GetLastError();
         file.Reset();
         if (error != 0) {
@@ -331,6 +337,7 @@ bool CSaveTempFile::CarrySecurity(HANDLE h) {
 // most a leftover, never the document. Held open until it is removed, so
 // that no other save's sweep takes it for a leftover meanwhile.
 void CSaveTempFile::RecordOwnership(uint64_t length) {
+    if (!m_bIdentified) return;
     m_identity.fileLength = length;
     std::wstring path = LongWidePath(SaveRecordName(m_path));
     OwnedFile record(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,

@@ -53,9 +53,10 @@ public:
     bool Create(CFileException* pError);
     const CString& GetPath() const { return m_path; }
     // Whether the file made has the target's security (true without a
-    // target). Where it has not, moving it over the target would change
-    // who may use the file.
-    bool KeepsTarget() const { return m_bKeepsTarget; }
+    // target) and can be moved over the target's final name. Where not,
+    // moving it over the target would change who may use the file, or
+    // replace a link.
+    bool KeepsTarget() const { return m_bKeepsTarget && m_bFinalNamed; }
     // Records that the file of the given length is this save's own; called
     // once it is complete and before its first bytes become the document's.
     // Never raises: without a record the save goes on.
@@ -76,7 +77,9 @@ private:
     unsigned long m_nTargetNames = 0;
     std::vector<unsigned char> m_targetSecurity;  // its DACL; empty without a target
     SaveRecord m_identity;  // of the file made
+    bool m_bIdentified = false;  // m_identity holds the new file's index
     OwnedFile m_record;  // the record, open until removed
     bool m_bKeepsTarget = true;
+    bool m_bFinalNamed = true;  // the target's final name is an ANSI one
     bool m_bMoved = false;
 };
