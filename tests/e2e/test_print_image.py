@@ -49,6 +49,23 @@ def near(dot, dots):
     return any((x + dx, y + dy) in dots for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 
 
+def pdf_images(pdf):
+    """The rows of pdfimages -list: one per image in the PDF."""
+    return subprocess.run(["pdfimages", "-list", pdf], check=True, capture_output=True,
+                          timeout=60).stdout.decode().splitlines()[2:]
+
+
+def assert_dots_of_the_drawing(pdf, shapes):
+    """Every dark dot within one dot of the drawing's dots, and every such dot within one dot of ink."""
+    width, height, pixels = render(pdf)
+    dark = {(i % width, i // width) for i, v in enumerate(pixels) if v < 128}
+    expected = expected_dots(shapes, printable_offset())
+    strays = [d for d in dark if not near(d, expected)]
+    assert not strays, "ink away from the drawing (the hidden shape, a shift?): %s" % sorted(strays)[:5]
+    missing = [d for d in expected if not near(d, dark)]
+    assert not missing, "dots of the drawing without ink: %s" % sorted(missing)[:5]
+
+
 def print_from_command_line(s, shapes, name):
     path = e2e.write_kvx(os.path.join(s.workdir, name), shapes)
     before = s.pdfs()
@@ -70,21 +87,15 @@ def test_a_large_drawing_prints_the_vector_drawings_dots(s):
     assert e2e.pdf_page_count(pdf) == 1
     info = subprocess.run(["pdfinfo", pdf], check=True, capture_output=True, timeout=60).stdout.decode()
     assert re.search(r"Page size:\s+595(\.\d+)? x 842", info), "not A4 portrait: %s" % info
-    width, height, pixels = render(pdf)
-    dark = {(i % width, i // width) for i, v in enumerate(pixels) if v < 128}
-    expected = expected_dots(shapes, printable_offset())
-    strays = [d for d in dark if not near(d, expected)]
-    assert not strays, "ink away from the drawing (the hidden shape, a shift?): %s" % sorted(strays)[:5]
-    missing = [d for d in expected if not near(d, dark)]
-    assert not missing, "dots of the drawing without ink: %s" % sorted(missing)[:5]
+    assert pdf_images(pdf), "a large drawing printed as vector lines, not from the page image"
+    assert_dots_of_the_drawing(pdf, shapes)
 
 
 def test_a_small_drawing_stays_vector_lines(s):
     shapes = [("frame", True, [(60, 60, 0), (1100, 60, 0), (1100, 800, 0)])]
     pdf = print_from_command_line(s, shapes, "small.kvx")
-    fonts_images = subprocess.run(["pdfimages", "-list", pdf], check=True, capture_output=True,
-                                  timeout=60).stdout.decode().splitlines()[2:]
-    assert fonts_images == [], "a small drawing printed as an image: %s" % fonts_images
+    assert pdf_images(pdf) == [], "a small drawing printed as an image: %s" % pdf_images(pdf)
+    assert_dots_of_the_drawing(pdf, shapes)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 """The printing dialog while a job goes to the printer: Ctrl+P shows it,
 captioned with the program's name, with the document, the printer and its
 port and the page, over a disabled main window; Cancel, clicked while the
-page is being drawn, aborts the job, so that nothing reaches the queue, and
+page is under way (drawn, not yet ended), aborts the job, so that nothing reaches the queue, and
 gives the main window back; printed to the end, the dialog goes by itself
 and the page lands, and a close posted meanwhile by another program is
 refused, as is the end of the user's session (the printing would be lost).
@@ -27,8 +27,9 @@ PRINT_PAGE = "print-page"  # the hold between the page's drawing and its end
 
 
 def zigzag_document(s):
-    """big.kvx: one zigzag across the printable area, every segment drawn."""
-    points = [((i * 7) % 2300 + 50, 100 + (i % 2) * 3000 + (i // 2300) % 50, 0) for i in range(20000)]
+    """big.kvx: one zigzag across the printable area, every segment drawn; few enough points that the
+    page goes as vector lines (the page image has its own tests)."""
+    points = [((i * 7) % 2300 + 50, 100 + (i % 2) * 3000 + (i // 2300) % 50, 0) for i in range(5000)]
     return e2e.write_kvx(os.path.join(s.workdir, "big.kvx"), [imp.Shape("zigzag", points)])
 
 

@@ -165,12 +165,20 @@ TEST(ChunkedShapeTextBudget, FitsWhereverTheSingleParseFits) {
             CShapeArray shapes;
             size_t budget = singlePeak + kChunkRecords;
             g_capBytes = g_liveBytes.load() + budget;
+            // Pieces given back show that the text was parsed in chunks, not
+            // by the fallback to one piece, which fits wherever the single
+            // parse does.
+            std::atomic<int> piecesGivenBack{0};
             try {
-                CChunkedShapeTextParser(parser).Parse(text.bytes, c.text.size(), shapes, chunks, chunks);
+                CChunkedShapeTextParser chunked(parser);
+                chunked.ParseChunks(text.bytes, c.text.size(), chunks, chunks,
+                                    [&](size_t, size_t) { ++piecesGivenBack; });
+                chunked.JoinInto(shapes);
             } catch (const CMemoryException&) {
                 ADD_FAILURE() << "ran out of " << budget << " bytes; the single parse needs " << singlePeak;
             }
             g_capBytes = SIZE_MAX;
+            EXPECT_GT(piecesGivenBack.load(), 0) << "parsed in one piece: a reservation did not fit";
             EXPECT_TRUE(ToReference(shapes) == expected);
         }
     }
