@@ -24,7 +24,8 @@ def shown_korvex_windows(s):
     dialog even hidden (the printing dialog is made hidden, and is captioned "Printing" for a moment
     before its caption is set)."""
     return {row[2] for row in s.probe("list")
-            if (len(row) > 4 and row[4] == "1" and row[2].endswith("korvex")) or row[2] == "Print"}
+            if (len(row) > 4 and row[4] == "1" and (row[2].endswith("korvex") or row[2] == "Printing"))
+            or row[2] == "Print"}
 
 
 def run_hidden(s, *args, timeout=60):

@@ -55,16 +55,19 @@ TEST_F(TestHold, PassesWithoutItsFileOrWithoutTheVariable) {
 
 TEST_F(TestHold, WaitsUntilItsFileIsRemovedAndAnswersMeanwhile) {
     Hold();
-    std::atomic<bool> released{false};
+    std::atomic<bool> released{false}, announced{false};
     // The test's side: waits for the announcement, then lets the place go.
     std::thread tester([&] {
-        while (!Exists("place.reached")) Sleep(5);
+        // A place that never announces itself fails the test below, not by hanging it.
+        for (DWORD end = GetTickCount() + 60000; !Exists("place.reached") && GetTickCount() < end;) Sleep(5);
+        announced = Exists("place.reached");
         released = true;
         DeleteFileA(Path("place").c_str());
     });
     int asked = 0;
     CTestHold::At("place", [&] { ++asked; return true; });
     tester.join();
+    EXPECT_TRUE(announced) << "the place never wrote place.reached";
     EXPECT_TRUE(released) << "went on before its file was removed";
     EXPECT_GE(asked, 1) << "its caller was asked while it waited";
 }
