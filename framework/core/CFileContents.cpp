@@ -88,12 +88,17 @@ bool CFileContents::HandleReadFault(const void* address, long osError) {
 
 // Threads faulting in the same span at once zero it once; the others find
 // it zeroed and read on. Should the system give no memory in the span's
-// place, the fault stays a fault (false).
+// place, or the span be given back already, the fault stays a fault (false).
 bool CFileContents::ZeroSpanAt(const void* address, long osError) {
-    long none = 0;
-    m_readError.compare_exchange_strong(none, osError);
     size_t offset = static_cast<size_t>(static_cast<const char*>(address) - m_view);
     size_t span = m_spanCount > 0 ? offset / m_spanBytes : 0;
+    // A span given back whole is no longer ours: its addresses may be
+    // another owner's now, and a fault there is not a read of the file.
+    if (m_spanCount > 0 && m_discarded &&
+        m_discarded[span].load(std::memory_order_acquire) >= SpanLength(span))
+        return false;
+    long none = 0;
+    m_readError.compare_exchange_strong(none, osError);
     char* start = m_view + span * m_spanBytes;
     size_t length = m_spanCount > 0 ? SpanLength(span) : m_length + 1;
     while (m_zeroing.test_and_set(std::memory_order_acquire)) {
