@@ -10,26 +10,24 @@
 
 namespace {
 
-struct TwoColourInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-};
-
 RGBQUAD Quad(uint32_t rgb) {
     return {BYTE(rgb & 0xFF), BYTE((rgb >> 8) & 0xFF), BYTE((rgb >> 16) & 0xFF), 0};
 }
 
 }  // namespace
 
+TwoColourBitmapInfo::TwoColourBitmapInfo(uint32_t ink) : header(), colours() {
+    header.biSize = sizeof header;
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = 2;
+    colours[0] = Quad(0xFFFFFF);
+    colours[1] = Quad(ink);
+}
+
 void CPageBandSender::Send(const PageImage& page, HDC hDC, CPaintPacer* pacer) {
-    TwoColourInfo info = {};
-    info.header.biSize = sizeof info.header;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = 2;
-    info.colours[0] = Quad(0xFFFFFF);
-    info.colours[1] = Quad(page.Ink());
+    TwoColourBitmapInfo info(page.Ink());
     const int oldMode = ::SetStretchBltMode(hDC, BLACKONWHITE);
     std::vector<uint8_t> rows;
     for (int band = 0; band < page.BandCount(); ++band) {
@@ -50,7 +48,7 @@ void CPageBandSender::Send(const PageImage& page, HDC hDC, CPaintPacer* pacer) {
         info.header.biWidth = bytes * 8;
         info.header.biHeight = -height;  // top-down
         ::StretchDIBits(hDC, x, box.top, width, height, 0, 0, width, height, rows.data(),
-                        reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+                        info.Get(), DIB_RGB_COLORS, SRCCOPY);
         if (pacer) pacer->Tick();
     }
     ::SetStretchBltMode(hDC, oldMode);

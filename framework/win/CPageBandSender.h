@@ -10,8 +10,20 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 class CPaintPacer;
 class PageImage;
+
+// The header of a top-down two-colour bitmap: 0 white, 1 ink (0xRRGGBB);
+// its width and height are the caller's to set.
+struct TwoColourBitmapInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+
+    explicit TwoColourBitmapInfo(uint32_t ink);
+    BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
 
 class CPageBandSender {
 public:

@@ -10,6 +10,7 @@
 #include "framework/win/CDocument.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CMiniDockFrameWnd.h"
+#include "framework/win/CPageBandSender.h"
 #include "framework/win/CPageImageChoice.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CWinApp.h"
@@ -489,15 +490,6 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
     if (info->m_bContinuePrinting) m_pPrintView->OnPrint(pDC, info);
 }
 
-namespace {
-
-struct TwoColourInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-};
-
-}  // namespace
-
 bool CPreviewView::DrawPageImage(CDC* pDC, const RECT& paper, UINT nPage) {
     const ScaledPageImage::Geometry geometry = {
         int(m_paper.cx), int(m_paper.cy), int(m_printOffset.x), int(m_printOffset.y),
@@ -507,22 +499,14 @@ bool CPreviewView::DrawPageImage(CDC* pDC, const RECT& paper, UINT nPage) {
                              [this](UINT n) { return MakePageImage(n); });
     if (!picture) return false;
     if (!picture->Width()) return true;
-    TwoColourInfo info = {};
-    info.header.biSize = sizeof info.header;
+    TwoColourBitmapInfo info(picture->Ink());
     info.header.biWidth = picture->StrideBytes() * 8;
     info.header.biHeight = -picture->Height();  // top-down
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = 2;
-    info.colours[0] = {0xFF, 0xFF, 0xFF, 0};
-    const uint32_t ink = picture->Ink();
-    info.colours[1] = {BYTE(ink & 0xFF), BYTE((ink >> 8) & 0xFF), BYTE((ink >> 16) & 0xFF), 0};
     pDC->Flush();
     // AND: white leaves the sheet as it is, only the ink is added.
     ::StretchDIBits(pDC->m_hDC, paper.left + picture->Left(), paper.top + picture->Top(),
                     picture->Width(), picture->Height(), 0, 0, picture->Width(), picture->Height(),
-                    picture->Bits(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCAND);
+                    picture->Bits(), info.Get(), DIB_RGB_COLORS, SRCAND);
     return true;
 }
 

@@ -38,7 +38,6 @@ public:
     CSaveTempFile& operator=(const CSaveTempFile&) = delete;
 
     // The file that is replaced: target with its links followed.
-    const CString& GetTarget() const { return m_target; }
     // Whether the target has other names (hard links), which a new file
     // in its place would not have.
     bool TargetHasOtherNames() const { return m_nTargetNames > 1; }
