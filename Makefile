@@ -49,14 +49,17 @@ run: build-win
 # even when another has failures; make fails if any did. The fuzz tree's
 # tests are short libFuzzer runs of each target. Each win and e2e test has a
 # display, prefix and print queue of its own, so ctest runs them side by side.
+# Not as root the print queue is the system's one, shared by every test: the
+# win tree's tests then run one at a time (WIN_TEST_JOBS).
 TEST_JOBS ?= $(JOBS)
+WIN_TEST_JOBS ?= $(if $(filter 0,$(shell id -u)),$(TEST_JOBS),1)
 
 test: build build-fuzz
 	@status=0; \
 	(cd $(HOST_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure) >$(HOST_BUILD)/ctest.log 2>&1 & host=$$!; \
 	(cd $(FUZZ_BUILD) && ctest -j 4 --output-on-failure) >$(FUZZ_BUILD)/ctest.log 2>&1 & fuzz=$$!; \
 	echo "== $(BUILD): win and e2e tests"; \
-	(cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure) || status=1; \
+	(cd $(BUILD) && ctest -j $(WIN_TEST_JOBS) --output-on-failure) || status=1; \
 	wait $$host || status=1; echo "== $(HOST_BUILD): host tests"; cat $(HOST_BUILD)/ctest.log; \
 	wait $$fuzz || status=1; echo "== $(FUZZ_BUILD): fuzz runs"; cat $(FUZZ_BUILD)/ctest.log; \
 	exit $$status

@@ -103,7 +103,11 @@ def expect_print_failure(s, before, *words):
 def test_print_waits_tell_failed_jobs_and_a_stopped_printer(s):
     # The queue's filters run as the user lp: with its folder closed to lp, the job fails while
     # cups-pdf writes a blank page.
-    cups = os.path.realpath(os.path.join(os.environ["KORVEX_TEST_ENV"], "cups"))
+    link = os.path.join(os.environ["KORVEX_TEST_ENV"], "cups")
+    if not os.path.islink(link):
+        print("not tested: the system's own print server, whose folder is not this test's to close")
+        return
+    cups = os.path.realpath(link)
     before = s.pdfs()
     os.chmod(cups, 0o700)
     try:

@@ -129,6 +129,10 @@ TEST(WineEnvironment, PrintedPageLandsAsPdf)
 // so at once instead of a wait that runs out or takes that file for a page.
 TEST(WineEnvironment, FailedJobIsToldWithTheQueuesStatus)
 {
+    // Not as root the print server is the system's: its folder is not ours to close.
+    const char* env = getenv("KORVEX_TEST_ENV");
+    if (!env || GetFileAttributesA((std::string("Z:") + env + "/cups").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no private print server";
     shell("chmod 0700 $(readlink $KORVEX_TEST_ENV/cups)");
     printHarnessPage();
     CPrintQueue queue;
