@@ -101,8 +101,8 @@ endfunction()
 # Runs COMMAND... in an environment of its own (display, prefix, print queue),
 # started before it and stopped after it, however it ends: tests run in
 # parallel. test-env's limit ends the command first; ctest's is the backstop.
-# The limit is also the test's cost on a tree that has not measured it yet, so
-# ctest -j starts the long tests first.
+# The limit is also the test's cost (a cost set here stays, measured or not),
+# so ctest -j starts the long tests first.
 function(korvex_wine_ctest name timeout label env)
   korvex_wine_template_fixture()
   add_test(NAME ${name}

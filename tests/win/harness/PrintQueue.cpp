@@ -38,8 +38,9 @@ bool CPrintQueue::RunShell(const std::string& script, std::string& output, std::
     static unsigned serial = 0;
     const std::string out = std::string(envDir) + "/queue-" +
                             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
-    std::string line = "/bin/sh -c \"(" + script + ") >'" + out + ".tmp' 2>&1; mv '" + out +
-                       ".tmp' '" + out + "'\"";
+    // The script's exit status follows its output, as the file's last line.
+    std::string line = "/bin/sh -c \"(" + script + ") >'" + out + ".tmp' 2>&1; echo $? >>'" + out +
+                       ".tmp'; mv '" + out + ".tmp' '" + out + "'\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -61,6 +62,14 @@ bool CPrintQueue::RunShell(const std::string& script, std::string& output, std::
     }
     output = Slurp(done);
     DeleteFileA(done.c_str());
+    size_t last = output.find_last_of('\n', output.size() >= 2 ? output.size() - 2 : 0);
+    last = last == std::string::npos ? 0 : last + 1;
+    const std::string status = output.substr(last, output.find_last_not_of('\n') + 1 - last);
+    output.erase(last);
+    if (status != "0") {
+        error = "the shell's script ended with " + status + ": " + script + "\n" + output;
+        return false;
+    }
     return true;
 }
 

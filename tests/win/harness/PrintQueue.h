@@ -29,7 +29,8 @@ public:
     const std::string& Error() const { return m_error; }
 
     // Runs a /bin/sh script beside the test, in the test environment (it sees
-    // CUPS_SERVER, KORVEX_TEST_ENV); its output, or false with `error`. The
+    // CUPS_SERVER, KORVEX_TEST_ENV); its output, or false with `error` when it
+    // could not run or ended with a status other than 0. The
     // script is quoted in double quotes: it may hold single quotes only.
     static bool RunShell(const std::string& script, std::string& output, std::string& error);
 

@@ -111,6 +111,16 @@ void shell(const std::string& script)
     ASSERT_TRUE(CPrintQueue::RunShell(script, output, error)) << error;
 }
 
+// A script beside the test gives its output back, and a failing one fails.
+TEST(WineEnvironment, ShellScriptsGiveTheirOutputAndStatus)
+{
+    std::string output, error;
+    ASSERT_TRUE(CPrintQueue::RunShell("echo one; echo two", output, error)) << error;
+    EXPECT_EQ(output, "one\ntwo\n");
+    EXPECT_FALSE(CPrintQueue::RunShell("echo partial; exit 3", output, error));
+    EXPECT_NE(error.find("ended with 3"), std::string::npos) << error;
+}
+
 TEST(WineEnvironment, PrintedPageLandsAsPdf)
 {
     const std::filesystem::path dir = pdfDirectory();
