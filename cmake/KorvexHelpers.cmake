@@ -249,3 +249,25 @@ function(korvex_split_debug_info target)
     COMMENT "Moving the debug info of ${target} into its .debug file"
     VERBATIM)
 endfunction()
+
+# --- library sources ---------------------------------------------------------
+
+# Libraries list their sources by name. A .cpp file in folder that none of
+# the given targets lists would silently be left out of the build, so it
+# stops the configuration instead.
+function(korvex_require_listed folder)
+  set(listed "")
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      get_filename_component(name "${source}" NAME)
+      list(APPEND listed "${name}")
+    endforeach()
+  endforeach()
+  file(GLOB present RELATIVE ${PROJECT_SOURCE_DIR}/${folder} ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(name IN LISTS present)
+    if(NOT name IN_LIST listed)
+      message(FATAL_ERROR "korvex: ${folder}/${name} is in no library; list it in a CMakeLists.txt (targets looked at: ${ARGN})")
+    endif()
+  endforeach()
+endfunction()
