@@ -59,8 +59,6 @@ CString SaveTempName(const CString& targetName, unsigned counter) {
     return name;
 }
 
-CString SaveTempPattern(const CString& targetName) { return PatternOf(targetName, kTempSuffix); }
-
 bool IsSaveTempName(const CString& fileName, const CString& targetName) {
     return IsNameOf(fileName, targetName, kTempSuffix);
 }
@@ -68,8 +66,6 @@ bool IsSaveTempName(const CString& fileName, const CString& targetName) {
 CString SaveRecordName(const CString& tempName) {
     return tempName.Left(tempName.GetLength() - kSuffixLength) + kRecordSuffix;
 }
-
-CString SaveRecordPattern(const CString& targetName) { return PatternOf(targetName, kRecordSuffix); }
 
 CString SaveLeftoverPattern(const CString& targetName) { return PatternOf(targetName, ".*"); }
 

@@ -19,20 +19,16 @@ const int kMaxFileNameLength = 255;
 
 // The temporary name for targetName with the counter's low 16 bits.
 CString SaveTempName(const CString& targetName, unsigned counter);
-// A directory search pattern that finds every such name for targetName
-// (and possibly more: check each with IsSaveTempName).
-CString SaveTempPattern(const CString& targetName);
 // Whether fileName is one of SaveTempName's names for targetName, compared
 // without regard to ASCII case as the file systems of Windows do.
 bool IsSaveTempName(const CString& fileName, const CString& targetName);
 
 // The name of the ownership record of the temporary file tempName.
 CString SaveRecordName(const CString& tempName);
-// A search pattern for every record name of targetName (check each with
-// IsSaveRecordName), and whether fileName is one.
-CString SaveRecordPattern(const CString& targetName);
+// Whether fileName is one of the record names for targetName.
 bool IsSaveRecordName(const CString& fileName, const CString& targetName);
-// One search pattern that finds both, temporary files and records.
+// A directory search pattern that finds every temporary name and every
+// record name for targetName (and possibly more: check each name).
 CString SaveLeftoverPattern(const CString& targetName);
 // The temporary file whose record is recordName.
 CString TempNameOfRecord(const CString& recordName);

@@ -91,7 +91,8 @@ bool IdentityOf(HANDLE h, SaveRecord* pIdentity) {
     return true;
 }
 
-enum class Recorded { removed, missing, other, held };
+// gone: the record names no file there now (none, or another one).
+enum class Recorded { removed, gone, held };
 
 // Deletes the file at path if it is the one the record names.
 Recorded RemoveIfRecorded(const std::wstring& path, const SaveRecord& record) {
@@ -99,10 +100,10 @@ Recorded RemoveIfRecorded(const std::wstring& path, const SaveRecord& record) {
     if (!file) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? Recorded::missing : Recorded::held;
+                   ? Recorded::gone : Recorded::held;
     }
     SaveRecord found;
-    if (!IdentityOf(file.Get(), &found) || !(found == record)) return Recorded::other;
+    if (!IdentityOf(file.Get(), &found) || !(found == record)) return Recorded::gone;
     return DeleteAndClose(std::move(file)) ? Recorded::removed : Recorded::held;
 }
 

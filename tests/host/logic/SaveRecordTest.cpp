@@ -14,7 +14,6 @@ TEST(SaveRecordName, PairsWithItsTemporaryFileAndOnlyItsTarget) {
     EXPECT_STREQ(SaveRecordName("~drawing.kvx.03a7.tmp"), "~drawing.kvx.03a7.own");
     EXPECT_STREQ(SaveRecordName("C:\\work\\~a.kvx.beef.tmp"), "C:\\work\\~a.kvx.beef.own");
     EXPECT_STREQ(TempNameOfRecord("~drawing.kvx.03a7.own"), "~drawing.kvx.03a7.tmp");
-    EXPECT_STREQ(SaveRecordPattern("drawing.kvx"), "~drawing.kvx.????.own");
     // A name at the file systems' limit: the record's name fits as the temporary one does.
     CString longest('n', kMaxFileNameLength);
     CString temp = SaveTempName(longest, 9);

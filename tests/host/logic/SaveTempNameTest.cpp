@@ -16,7 +16,7 @@ namespace {
 TEST(SaveTempName, NamesTheTargetAndTheCounter) {
     EXPECT_STREQ(SaveTempName("drawing.kvx", 0x3a7), "~drawing.kvx.03a7.tmp");
     EXPECT_STREQ(SaveTempName("a", 0x12345), "~a.2345.tmp");
-    EXPECT_STREQ(SaveTempPattern("drawing.kvx"), "~drawing.kvx.????.tmp");
+    EXPECT_STREQ(SaveLeftoverPattern("drawing.kvx"), "~drawing.kvx.????.*");
     // A name at the file systems' limit is cut so the temporary one fits.
     CString longest('n', kMaxFileNameLength);
     EXPECT_EQ(SaveTempName(longest, 1).GetLength(), kMaxFileNameLength);
