@@ -659,10 +659,10 @@ class Session:
         wait_until(empty, timeout=timeout, interval=0.2, what="the print queue to empty")
         self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
 
-    def new_pdfs(self, before):
+    def new_pdfs(self, before, timeout=60):
         """The PDFs printed since before (a list from pdfs()), once the queue is empty and no job
         failed, oldest first."""
-        self.wait_print_queue_empty()
+        self.wait_print_queue_empty(timeout=timeout)
         return [f for f in self.pdfs() if f not in before]
 
     def wait_for_new_pdf(self, before, timeout=60):
