@@ -1,5 +1,8 @@
 #include "import/ImportShapeText.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/core/AnsiCodePage.h"
 #include "framework/core/CFile.h"
 #include "framework/core/CFileContents.h"
@@ -31,6 +34,11 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
     CFileException error;
     if (!file.Open(pathName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary, &error))
         throw error;
+    // What the parse's threads take of the address space for good is taken
+    // before the text's views (see CParseHelpers).
+    uint64_t length = std::min<uint64_t>(file.GetLength(), SIZE_MAX);
+    int chunksAhead = CChunkedShapeTextParser::ChunkCountFor(static_cast<size_t>(length));
+    if (chunksAhead > 1) CParseHelpers::PrepareThreads(static_cast<size_t>(chunksAhead - 1));
     CFileContents text(file);
 
     // A large text is parsed in chunks on several threads, and each piece's
