@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Takes every range of address space that the system would give, but
@@ -25,20 +26,28 @@ public:
     AddressSpaceCap(const AddressSpaceCap&) = delete;
     AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
 
-    // The largest range that the system still gives.
+    // The largest range that the system still gives, to the allocation
+    // granularity. Unlike the free regions that VirtualQuery shows, it
+    // counts what the system's own libraries took under Wine.
     static size_t LargestReservable() {
-        for (size_t size = kLargest; size >= kSmallest; size /= 2) {
-            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
-                VirtualFree(p, 0, MEM_RELEASE);
-                return size;
-            }
+        size_t fits = 0, fails = SIZE_MAX / kSmallest;   // in granules
+        while (fails - fits > 1) {
+            size_t granules = fits + (fails - fits) / 2;
+            if (CanReserve(granules * kSmallest)) fits = granules;
+            else fails = granules;
         }
-        return 0;
+        return fits * kSmallest;
     }
 
 private:
     static const size_t kLargest = size_t(1) << 30;
     static const size_t kSmallest = 64 << 10;   // the allocation granularity
+
+    static bool CanReserve(size_t size) {
+        void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+        if (p) VirtualFree(p, 0, MEM_RELEASE);
+        return p != nullptr;
+    }
 
     void ReserveAll() {
         for (size_t size = kLargest; size >= kSmallest && m_reserved.size() < m_reserved.capacity();) {
