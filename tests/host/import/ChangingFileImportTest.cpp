@@ -4,7 +4,8 @@
 // lost pages read as zeros and the read is reported as a read error, never
 // a crash; grown, the text stays what it was when the file was taken: the
 // appended bytes never reach the parse, also where they fill the page of
-// the NUL that ends the text.
+// the NUL that ends the text. On the host, a SIGBUS of the program's own
+// goes to the handler it had, and the cuts after it are still read errors.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <setjmp.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -142,5 +145,49 @@ TEST(ChangingFileImport, ACutIsAReadErrorAndAGrowthNeverReachesTheParse) {
     std::remove(kPath.c_str());
     if (refused > 0) std::printf("%d cuts refused by the system: not tested here\n", refused);
 }
+
+#ifndef _WIN32
+// The program's own handler of SIGBUS, there before any contents: it
+// counts the faults it is armed for and jumps back out of them. Any other
+// fault reaching it ends the process (it can't go on from a fault).
+sigjmp_buf g_ownFaultReturn;
+volatile sig_atomic_t g_ownFaultArmed = 0;
+volatile sig_atomic_t g_ownFaults = 0;
+
+void OnOwnBusError(int signal) {
+    ++g_ownFaults;
+    if (g_ownFaultArmed) siglongjmp(g_ownFaultReturn, 1);
+    static const char message[] = "a fault of the contents reached the program's own SIGBUS handler\n";
+    (void)!write(2, message, sizeof message - 1);
+    ::signal(signal, SIG_DFL);
+}
+
+const bool g_ownHandlerInstalled = [] {
+    struct sigaction action = {};
+    action.sa_handler = OnOwnBusError;
+    action.sa_flags = SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGBUS, &action, nullptr) == 0;
+}();
+
+TEST(ChangingFileImport, ACutAfterABusErrorOfTheProgramsOwnIsStillAReadError) {
+    ASSERT_TRUE(g_ownHandlerInstalled);
+    const std::string text = SectionedText(6 << 20);
+    std::ofstream(kPath, std::ios::binary | std::ios::trunc) << text;
+    {
+        CFile file(kPath.c_str(), CFile::modeRead);
+        CFileContents installsItsHandler(file);
+    }
+    g_ownFaultArmed = 1;
+    if (sigsetjmp(g_ownFaultReturn, 1) == 0) raise(SIGBUS);
+    g_ownFaultArmed = 0;
+    EXPECT_EQ(g_ownFaults, 1) << "the program's own fault did not reach its handler";
+
+    Outcome outcome = ImportChangedUnderway([] { return SetFileLength(kPath, 4096 + 100); });
+    EXPECT_EQ(outcome.readError, CFileException::endOfFile);
+    EXPECT_EQ(g_ownFaults, 1);
+    std::remove(kPath.c_str());
+}
+#endif
 
 }  // namespace
