@@ -29,11 +29,15 @@ private:
 }  // namespace
 
 void ImportShapeText(const char* pathName, CShapeArray& shapes) {
-    EndedHelperStacks stacks;   // first made, last gone
     CFile file;
     CFileException error;
     if (!file.Open(pathName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary, &error))
         throw error;
+    ImportShapeText(file, shapes);
+}
+
+void ImportShapeText(CFile& file, CShapeArray& shapes) {
+    EndedHelperStacks stacks;   // first made, last gone
     // What the parse's threads take of the address space for good is taken
     // before the text's views (see CParseHelpers).
     uint64_t length = std::min<uint64_t>(file.GetLength(), SIZE_MAX);

@@ -28,7 +28,7 @@
 #include "framework/core/CFileContents.h"
 #include "framework/core/CFileException.h"
 #include "import/CChunkedShapeTextParser.h"
-#include "import/CShapeTextParser.h"
+#include "import/ImportShapeText.h"
 #include "tests/host/import/ShapeTextTestSupport.h"
 
 namespace {
@@ -73,30 +73,39 @@ struct Outcome {
     int readError = CFileException::none;   // the cause CheckRead raised
 };
 
-// The import's steps, with change run once the file is mapped and before
-// any page of it is read.
+// Runs a change of the file where the import has mapped it, before any
+// page of it is read; notes whether the mapping is in spans.
+struct ChangeWhenMapped {
+    const std::function<bool()>& change;
+    Outcome& outcome;
+    bool inSpans = false;
+
+    explicit ChangeWhenMapped(const std::function<bool()>& c, Outcome& o) : change(c), outcome(o) {
+        CFileContents::SetMappedHook(&Run, this);
+    }
+    ~ChangeWhenMapped() { CFileContents::SetMappedHook(nullptr, nullptr); }
+    static void Run(const CFileContents& contents, void* self) {
+        ChangeWhenMapped& hook = *static_cast<ChangeWhenMapped*>(self);
+        hook.inSpans = contents.IsInSpans();
+        hook.outcome.changed = hook.change();
+    }
+};
+
+// The import of the file, open as another program may change it, with
+// change run once the file is mapped and before any page of it is read.
 Outcome ImportChangedUnderway(const std::function<bool()>& change) {
     Outcome outcome;
     CFile file(kPath.c_str(), CFile::modeRead | CFile::shareDenyNone);
-    CFileContents text(file, CFileContents::kViewGranularity);
-    EXPECT_TRUE(text.IsMapped() && text.IsInSpans());
-    outcome.changed = change();
-    if (!outcome.changed) return outcome;
-    CShapeTextParser parser(nullptr);
-    CChunkedShapeTextParser chunked(parser);
-    int chunks = CChunkedShapeTextParser::ChunkCountFor(text.Length());
-    EXPECT_GT(chunks, 1);
-    chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
-                        [&text](size_t offset, size_t length) { text.Discard(offset, length); });
-    text.Release();
+    EXPECT_GT(CChunkedShapeTextParser::ChunkCountFor(static_cast<size_t>(file.GetLength())), 1);
+    ChangeWhenMapped hook(change, outcome);
     try {
-        text.CheckRead(file);
         CShapeArray shapes;
-        chunked.JoinInto(shapes);
+        ImportShapeText(file, shapes);
         outcome.shapes = ToReference(shapes);
     } catch (const CFileException& e) {
         outcome.readError = e.m_cause;
     }
+    EXPECT_TRUE(hook.inSpans) << "the file was not mapped in spans";
     return outcome;
 }
 
@@ -107,14 +116,14 @@ struct ChangeCase {
 };
 
 TEST(ChangingFileImport, ACutIsAReadErrorAndAGrowthNeverReachesTheParse) {
-    const std::string text = SectionedText(6 << 20);
+    const std::string text = SectionedText(12 << 20);   // three spans
     const std::string unended = text + "7,8,9";   // the last line without its LF
     const ChangeCase cases[] = {
         {"cut to a page and a bit", [](const std::string&) { return SetFileLength(kPath, 4096 + 100); }, true},
         {"cut to nothing", [](const std::string&) { return SetFileLength(kPath, 0); }, true},
         {"cut at a span's end",
-         [](const std::string& t) { return SetFileLength(kPath, t.size() / 2 / CFileContents::kViewGranularity *
-                                                                 CFileContents::kViewGranularity); },
+         [](const std::string& t) { return SetFileLength(kPath, t.size() / 2 / CFileContents::kDefaultSpanBytes *
+                                                                 CFileContents::kDefaultSpanBytes); },
          true},
         {"grown by points", [](const std::string&) { Append(kPath, "1,1,1\n2,2,2\n"); return true; }, false},
         {"grown over the NUL's page and beyond",
