@@ -28,7 +28,7 @@ void CParseHelpers::Join(void* thread) {
     delete t;
 }
 
-// The C runtime here takes nothing for good for a thread, and keeps the
-// stacks of ended threads for its next ones.
+// The host builds' address space is not what runs short, and the C runtime
+// keeps the stacks of ended threads for its next ones: nothing to do.
 void CParseHelpers::PrepareThreads(size_t) {}
 void CParseHelpers::ReleaseEndedStacks() {}
