@@ -61,7 +61,7 @@ TEST(ImportAfterFailedImport, WhatImportedBeforeImportsAgain) {
     {
         AddressSpaceCap cap(kFreeBytes);
         ASSERT_LE(AddressSpaceCap::LargestReservable(), kFreeBytes);
-        ASSERT_EQ(ImportFailure(fitting), "") << "the text does not fit in the first place";
+        EXPECT_EQ(ImportFailure(fitting), "") << "the text does not fit in the first place";
         const size_t whole = AddressSpaceCap::LargestReservable();
         EXPECT_EQ(ImportFailure(failing), "CMemoryException");
         EXPECT_EQ(AddressSpaceCap::LargestReservable() >> 10, whole >> 10)
