@@ -13,7 +13,7 @@ void CParseHelpers::Reserve(size_t count) {
 bool CParseHelpers::Start() {
     if (m_threads.size() >= m_limit) return false;
     try {
-        m_threads.push_back(new std::thread([this] { RunWork(); }));
+        m_threads.emplace_back(new std::thread([this] { RunWork(); }));
     } catch (const std::system_error&) {
         return false;
     } catch (const std::bad_alloc&) {
@@ -22,14 +22,13 @@ bool CParseHelpers::Start() {
     return true;
 }
 
-void CParseHelpers::JoinAll() {
-    for (void* thread : m_threads) {
-        std::thread* t = static_cast<std::thread*>(thread);
-        t->join();
-        delete t;
-    }
-    m_threads.clear();
+void CParseHelpers::Join(void* thread) {
+    std::thread* t = static_cast<std::thread*>(thread);
+    t->join();
+    delete t;
 }
 
-// The C runtime keeps the stacks of ended threads for its next ones.
+// The host builds' address space is not what runs short, and the C runtime
+// keeps the stacks of ended threads for its next ones: nothing to do.
+void CParseHelpers::PrepareThreads(size_t) {}
 void CParseHelpers::ReleaseEndedStacks() {}

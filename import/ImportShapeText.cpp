@@ -1,5 +1,8 @@
 #include "import/ImportShapeText.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/core/AnsiCodePage.h"
 #include "framework/core/CFile.h"
 #include "framework/core/CFileContents.h"
@@ -26,11 +29,20 @@ private:
 }  // namespace
 
 void ImportShapeText(const char* pathName, CShapeArray& shapes) {
-    EndedHelperStacks stacks;   // first made, last gone
     CFile file;
     CFileException error;
     if (!file.Open(pathName, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary, &error))
         throw error;
+    ImportShapeText(file, shapes);
+}
+
+void ImportShapeText(CFile& file, CShapeArray& shapes) {
+    EndedHelperStacks stacks;   // first made, last gone
+    // What the parse's threads take of the address space for good is taken
+    // before the text's views (see CParseHelpers).
+    uint64_t length = std::min<uint64_t>(file.GetLength(), SIZE_MAX);
+    int chunksAhead = CChunkedShapeTextParser::ChunkCountFor(static_cast<size_t>(length));
+    if (chunksAhead > 1) CParseHelpers::PrepareThreads(static_cast<size_t>(chunksAhead - 1));
     CFileContents text(file);
 
     // A large text is parsed in chunks on several threads, and each piece's

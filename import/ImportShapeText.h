@@ -16,3 +16,9 @@
 // and CMemoryException when memory runs out or the file is too large to be
 // held in memory. A file that grows meanwhile imports as it was.
 void ImportShapeText(const char* pathName, CShapeArray& shapes);
+
+class CFile;
+
+// The same for a file already open for reading, at its start, whatever it
+// shares with other programs; file stays open.
+void ImportShapeText(CFile& file, CShapeArray& shapes);

@@ -20,6 +20,9 @@ const size_t kMaxSpanBytes = size_t(1) << 30;
 const size_t kGuardSlots = 16;
 std::atomic<CFileContents*> g_guarded[kGuardSlots];
 
+CFileContents::MappedHook g_mappedHook = nullptr;
+void* g_mappedHookContext = nullptr;
+
 }  // namespace
 
 CFileContents::CFileContents(CFile& file, size_t spanBytes) {
@@ -48,6 +51,7 @@ CFileContents::CFileContents(CFile& file, size_t spanBytes) {
             // to the file meanwhile can't take the NUL's place.
             m_data[m_length] = '\0';
             HoldMapped();
+            if (g_mappedHook) g_mappedHook(*this, g_mappedHookContext);
             return;
         }
         Release();
@@ -55,6 +59,11 @@ CFileContents::CFileContents(CFile& file, size_t spanBytes) {
     m_discarded.reset();
     m_zeroed.reset();
     ReadIntoMemory(file, length);
+}
+
+void CFileContents::SetMappedHook(MappedHook hook, void* context) {
+    g_mappedHook = hook;
+    g_mappedHookContext = context;
 }
 
 bool CFileContents::Guard() {

@@ -66,6 +66,12 @@ public:
     // still open, before it trusts what it read; also after Release.
     void CheckRead(CFile& file) const;
 
+    // For tests: hook(contents, context) runs in every contents made while
+    // it is set, once the file is mapped and before any page of it is read.
+    // nullptr for none.
+    using MappedHook = void (*)(const CFileContents& contents, void* context);
+    static void SetMappedHook(MappedHook hook, void* context);
+
     // For the system's fault handler: true when address lies in the
     // mapping of live contents, whose span there then reads as zeros and
     // which remember osError for CheckRead.

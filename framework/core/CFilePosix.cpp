@@ -203,11 +203,19 @@ namespace {
 struct sigaction g_previousBusHandler;
 
 // A page of a mapping that the file no longer holds, or whose read failed,
-// raises SIGBUS. Any other SIGBUS goes to the handler there was before:
-// put back, it takes the same fault again as the instruction runs again.
-void OnBusError(int signal, siginfo_t* info, void*) {
+// raises SIGBUS. Any other SIGBUS is the business of the handler there was
+// before: a function is called, and this handler stays for the faults of
+// contents to come; the system's default is put back, and takes the same
+// fault again as the instruction runs again.
+void OnBusError(int signal, siginfo_t* info, void* context) {
     if (CFileContents::HandleReadFault(info->si_addr, EIO)) return;
-    sigaction(signal, &g_previousBusHandler, nullptr);
+    const struct sigaction& previous = g_previousBusHandler;
+    if (previous.sa_flags & SA_SIGINFO) {
+        if (previous.sa_sigaction) return previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        return previous.sa_handler(signal);
+    }
+    sigaction(signal, &previous, nullptr);
 }
 
 }  // namespace

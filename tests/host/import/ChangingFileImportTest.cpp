@@ -4,7 +4,8 @@
 // lost pages read as zeros and the read is reported as a read error, never
 // a crash; grown, the text stays what it was when the file was taken: the
 // appended bytes never reach the parse, also where they fill the page of
-// the NUL that ends the text.
+// the NUL that ends the text. On the host, a SIGBUS of the program's own
+// goes to the handler it had, and the cuts after it are still read errors.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <setjmp.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -25,7 +28,7 @@
 #include "framework/core/CFileContents.h"
 #include "framework/core/CFileException.h"
 #include "import/CChunkedShapeTextParser.h"
-#include "import/CShapeTextParser.h"
+#include "import/ImportShapeText.h"
 #include "tests/host/import/ShapeTextTestSupport.h"
 
 namespace {
@@ -70,30 +73,39 @@ struct Outcome {
     int readError = CFileException::none;   // the cause CheckRead raised
 };
 
-// The import's steps, with change run once the file is mapped and before
-// any page of it is read.
+// Runs a change of the file where the import has mapped it, before any
+// page of it is read; notes whether the mapping is in spans.
+struct ChangeWhenMapped {
+    const std::function<bool()>& change;
+    Outcome& outcome;
+    bool inSpans = false;
+
+    explicit ChangeWhenMapped(const std::function<bool()>& c, Outcome& o) : change(c), outcome(o) {
+        CFileContents::SetMappedHook(&Run, this);
+    }
+    ~ChangeWhenMapped() { CFileContents::SetMappedHook(nullptr, nullptr); }
+    static void Run(const CFileContents& contents, void* self) {
+        ChangeWhenMapped& hook = *static_cast<ChangeWhenMapped*>(self);
+        hook.inSpans = contents.IsInSpans();
+        hook.outcome.changed = hook.change();
+    }
+};
+
+// The import of the file, open as another program may change it, with
+// change run once the file is mapped and before any page of it is read.
 Outcome ImportChangedUnderway(const std::function<bool()>& change) {
     Outcome outcome;
     CFile file(kPath.c_str(), CFile::modeRead | CFile::shareDenyNone);
-    CFileContents text(file, CFileContents::kViewGranularity);
-    EXPECT_TRUE(text.IsMapped() && text.IsInSpans());
-    outcome.changed = change();
-    if (!outcome.changed) return outcome;
-    CShapeTextParser parser(nullptr);
-    CChunkedShapeTextParser chunked(parser);
-    int chunks = CChunkedShapeTextParser::ChunkCountFor(text.Length());
-    EXPECT_GT(chunks, 1);
-    chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
-                        [&text](size_t offset, size_t length) { text.Discard(offset, length); });
-    text.Release();
+    EXPECT_GT(CChunkedShapeTextParser::ChunkCountFor(static_cast<size_t>(file.GetLength())), 1);
+    ChangeWhenMapped hook(change, outcome);
     try {
-        text.CheckRead(file);
         CShapeArray shapes;
-        chunked.JoinInto(shapes);
+        ImportShapeText(file, shapes);
         outcome.shapes = ToReference(shapes);
     } catch (const CFileException& e) {
         outcome.readError = e.m_cause;
     }
+    EXPECT_TRUE(hook.inSpans) << "the file was not mapped in spans";
     return outcome;
 }
 
@@ -104,14 +116,14 @@ struct ChangeCase {
 };
 
 TEST(ChangingFileImport, ACutIsAReadErrorAndAGrowthNeverReachesTheParse) {
-    const std::string text = SectionedText(6 << 20);
+    const std::string text = SectionedText(12 << 20);   // three spans
     const std::string unended = text + "7,8,9";   // the last line without its LF
     const ChangeCase cases[] = {
         {"cut to a page and a bit", [](const std::string&) { return SetFileLength(kPath, 4096 + 100); }, true},
         {"cut to nothing", [](const std::string&) { return SetFileLength(kPath, 0); }, true},
         {"cut at a span's end",
-         [](const std::string& t) { return SetFileLength(kPath, t.size() / 2 / CFileContents::kViewGranularity *
-                                                                 CFileContents::kViewGranularity); },
+         [](const std::string& t) { return SetFileLength(kPath, t.size() / 2 / CFileContents::kDefaultSpanBytes *
+                                                                 CFileContents::kDefaultSpanBytes); },
          true},
         {"grown by points", [](const std::string&) { Append(kPath, "1,1,1\n2,2,2\n"); return true; }, false},
         {"grown over the NUL's page and beyond",
@@ -142,5 +154,49 @@ TEST(ChangingFileImport, ACutIsAReadErrorAndAGrowthNeverReachesTheParse) {
     std::remove(kPath.c_str());
     if (refused > 0) std::printf("%d cuts refused by the system: not tested here\n", refused);
 }
+
+#ifndef _WIN32
+// The program's own handler of SIGBUS, there before any contents: it
+// counts the faults it is armed for and jumps back out of them. Any other
+// fault reaching it ends the process (it can't go on from a fault).
+sigjmp_buf g_ownFaultReturn;
+volatile sig_atomic_t g_ownFaultArmed = 0;
+volatile sig_atomic_t g_ownFaults = 0;
+
+void OnOwnBusError(int signal) {
+    ++g_ownFaults;
+    if (g_ownFaultArmed) siglongjmp(g_ownFaultReturn, 1);
+    static const char message[] = "a fault of the contents reached the program's own SIGBUS handler\n";
+    (void)!write(2, message, sizeof message - 1);
+    ::signal(signal, SIG_DFL);
+}
+
+const bool g_ownHandlerInstalled = [] {
+    struct sigaction action = {};
+    action.sa_handler = OnOwnBusError;
+    action.sa_flags = SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGBUS, &action, nullptr) == 0;
+}();
+
+TEST(ChangingFileImport, ACutAfterABusErrorOfTheProgramsOwnIsStillAReadError) {
+    ASSERT_TRUE(g_ownHandlerInstalled);
+    const std::string text = SectionedText(6 << 20);
+    std::ofstream(kPath, std::ios::binary | std::ios::trunc) << text;
+    {
+        CFile file(kPath.c_str(), CFile::modeRead);
+        CFileContents installsItsHandler(file);
+    }
+    g_ownFaultArmed = 1;
+    if (sigsetjmp(g_ownFaultReturn, 1) == 0) raise(SIGBUS);
+    g_ownFaultArmed = 0;
+    EXPECT_EQ(g_ownFaults, 1) << "the program's own fault did not reach its handler";
+
+    Outcome outcome = ImportChangedUnderway([] { return SetFileLength(kPath, 4096 + 100); });
+    EXPECT_EQ(outcome.readError, CFileException::endOfFile);
+    EXPECT_EQ(g_ownFaults, 1);
+    std::remove(kPath.c_str());
+}
+#endif
 
 }  // namespace

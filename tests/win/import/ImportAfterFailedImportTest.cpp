@@ -3,9 +3,12 @@
 // with 256 MB of address space left in one piece, a 200 MB text of few
 // points imports (its views need one range of its length); a text whose
 // points can't be held fails with the memory exception; then the 200 MB
-// text imports again, and the largest free range is what it was after the
-// first import. Anything the failed import left in the middle of that range
-// (a helper thread's stack, a heap segment, a view) would split it.
+// text imports again. After each import, the largest range that the system
+// still gives is what it was after the first one. Anything an import left
+// in the middle of that range would split it: a helper thread's stack, a
+// heap segment, a view, or what Wine's own libraries take for a thread
+// (a heap of 1 MB for each thread that ran out of memory at the same time,
+// which VirtualQuery does not show).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -38,17 +41,6 @@ void WriteRepeated(const std::filesystem::path& path, const std::string& line, s
     for (size_t written = 0; written < bytes; written += block.size()) out << block;
 }
 
-// The largest range of free address space, as the system shows it.
-size_t LargestFreeRange() {
-    size_t largest = 0;
-    MEMORY_BASIC_INFORMATION info;
-    for (char* at = nullptr; VirtualQuery(at, &info, sizeof info) != 0; at += info.RegionSize) {
-        if (info.State == MEM_FREE) largest = std::max<size_t>(largest, info.RegionSize);
-        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < at) break;
-    }
-    return largest;
-}
-
 // The class name of what the import raised, or "" when it succeeded.
 std::string ImportFailure(const std::filesystem::path& path) {
     CShapeArray shapes;
@@ -70,10 +62,12 @@ TEST(ImportAfterFailedImport, WhatImportedBeforeImportsAgain) {
         AddressSpaceCap cap(kFreeBytes);
         ASSERT_LE(AddressSpaceCap::LargestReservable(), kFreeBytes);
         EXPECT_EQ(ImportFailure(fitting), "") << "the text does not fit in the first place";
-        const size_t whole = LargestFreeRange();
+        const size_t whole = AddressSpaceCap::LargestReservable();
         EXPECT_EQ(ImportFailure(failing), "CMemoryException");
-        EXPECT_EQ(LargestFreeRange(), whole) << "the failed import left memory in the middle of the free range";
+        EXPECT_EQ(AddressSpaceCap::LargestReservable() >> 10, whole >> 10)
+            << "KB: the failed import left memory in the middle of the free range";
         EXPECT_EQ(ImportFailure(fitting), "");
+        EXPECT_EQ(AddressSpaceCap::LargestReservable() >> 10, whole >> 10) << "KB, after the second import";
     }
     std::filesystem::remove(fitting);
     std::filesystem::remove(failing);
