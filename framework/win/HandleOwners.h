@@ -16,6 +16,8 @@
 
 #include <utility>
 
+#include "framework/core/UniqueResource.h"
+
 namespace handle_owners_detail {
 // What "no handle" is for a handle type: null for most, INVALID_HANDLE_VALUE
 // for what CreateFile and FindFirstFile give.
@@ -26,45 +28,20 @@ struct NullIsNone {
 struct InvalidValueIsNone {
     static HANDLE None() { return INVALID_HANDLE_VALUE; }
 };
+
+// A handle released by a plain function of it.
+template <class Handle, BOOL (WINAPI* ReleaseFn)(Handle), class NoHandle>
+struct ClosedBy {
+    using Resource = Handle;
+    static Handle None() { return NoHandle::None(); }
+    static void Release(Handle handle) { ReleaseFn(handle); }
+};
 }  // namespace handle_owners_detail
 
 // The owner of one handle whose release is a plain function of the handle.
 template <class Handle, BOOL (WINAPI* ReleaseFn)(Handle),
           class NoHandle = handle_owners_detail::NullIsNone<Handle>>
-class UniqueHandle {
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : m_handle(handle) {}
-    ~UniqueHandle() { Reset(); }
-
-    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.Detach()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) Reset(other.Detach());
-        return *this;
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-    Handle Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != NoHandle::None(); }
-
-    // Gives the handle up without releasing it.
-    Handle Detach() { return std::exchange(m_handle, NoHandle::None()); }
-    // Releases the handle held, then holds `handle`.
-    void Reset(Handle handle = NoHandle::None()) {
-        Handle old = std::exchange(m_handle, handle);
-        if (old != NoHandle::None()) ReleaseFn(old);
-    }
-    // For a call that hands a new handle back through a pointer
-    // (RegOpenKeyExA and the like): what was held is released first.
-    Handle* Receive() {
-        Reset();
-        return &m_handle;
-    }
-
-private:
-    Handle m_handle = NoHandle::None();
-};
+using UniqueHandle = UniqueOwner<handle_owners_detail::ClosedBy<Handle, ReleaseFn, NoHandle>>;
 
 namespace handle_owners_detail {
 // DeleteObject takes an HGDIOBJ; one adapter per handle type keeps the owner
