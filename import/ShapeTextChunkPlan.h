@@ -24,6 +24,10 @@ size_t FirstHeaderLine(const char* text, size_t from, size_t to, bool useSse2 = 
 // The number of LFs in text[from, to).
 size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2 = ProcessorHasSse2());
 
+// The line at line (a line's first byte) is one that the parse reads as a
+// point: two bytes or more, no "[" first. line[1] must be readable.
+bool StartsPointLine(const char* line);
+
 // The lines that start after from and before to and that the parse reads as
 // points (two bytes or more, no "[" first), up to the first NUL in
 // text[from, to): a text's storage is reserved from it, and blank lines,
