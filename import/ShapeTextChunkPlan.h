@@ -7,8 +7,8 @@
 // shape of its own.
 //
 // The scans read 16 bytes at a time where the processor has SSE2: the
-// C runtime's memchr is a byte loop on some systems (about 1.5 GB/s under
-// Wine), slower than the parse of the same bytes on one of its threads.
+// C runtime's memchr is a byte loop on some systems, slower than the parse
+// of the same bytes on one of its threads (bench/import/NOTES.md).
 #pragma once
 
 #include <cstddef>
