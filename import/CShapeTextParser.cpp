@@ -129,20 +129,15 @@ CShapeTextParser::CShapeTextParser(const uint8_t* leadByteTable, bool bUseSse2)
 
 size_t CShapeTextParser::Parse(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
                                CShapeArray* reserved) const {
-    ASSERT(text[length] == '\0');
-    const char* const end = text + length + 1;
-    CShapeBuilder builder(shapes, text, end, firstShapePoints, reserved);
 #if KORVEX_SSE2_PATH
-    const char* stop = m_bUseSse2 ? ParseSse2(text, end, builder) : ParseBytes(text, end, builder);
-#else
-    const char* stop = ParseBytes(text, end, builder);
+    if (m_bUseSse2) return ParseSse2(text, length, shapes, firstShapePoints, reserved);
 #endif
-    builder.Finish();
-    return static_cast<size_t>(stop - text);
+    return ParseBytes(text, length, shapes, firstShapePoints, reserved);
 }
 
-const char* CShapeTextParser::ParseBytes(const char* text, const char* end, CShapeBuilder& builder) const {
-    return ParseLines<NoFastPoints>(text, end, builder);
+size_t CShapeTextParser::ParseBytes(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                                    CShapeArray* reserved) const {
+    return ParseLines<NoFastPoints>(text, length, shapes, firstShapePoints, reserved);
 }
 
 // The usual form of a point line first, when the code page leaves its bytes

@@ -53,14 +53,17 @@ public:
                  CShapeArray* reserved = nullptr) const;
 
 private:
-    // The one loop over the lines (CShapeTextParserLines.h): FastPoints reads
-    // the point lines it can, every other line is read byte by byte.
-    // Both return where the parse stopped: the NUL that ended the text.
+    // Parse with the one loop over the lines (CShapeTextParserLines.h):
+    // FastPoints reads the point lines it can, every other line is read
+    // byte by byte.
     template <class FastPoints>
-    const char* ParseLines(const char* text, const char* end, CShapeBuilder& builder) const;
-    const char* ParseBytes(const char* text, const char* end, CShapeBuilder& builder) const;
+    size_t ParseLines(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                      CShapeArray* reserved) const;
+    size_t ParseBytes(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                      CShapeArray* reserved) const;
     // Only where KORVEX_SSE2_PATH is 1 (CShapeTextParserSse2.cpp).
-    const char* ParseSse2(const char* text, const char* end, CShapeBuilder& builder) const;
+    size_t ParseSse2(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                     CShapeArray* reserved) const;
 
     // Reads the line at p byte by byte; returns the start of the next line
     // or the LF or NUL that ends this one.

@@ -25,8 +25,12 @@ const int kLinesBetweenBlockTries = 8;
 // not asked about a line that starts with "[", nor about any line when the
 // code page gives some bytes of a point line another meaning.
 template <class FastPoints>
-inline __attribute__((always_inline)) const char* CShapeTextParser::ParseLines(const char* text, const char* end,
-                                                                              CShapeBuilder& builder) const {
+inline __attribute__((always_inline)) size_t CShapeTextParser::ParseLines(const char* text, size_t length,
+                                                                         CShapeArray& shapes, int firstShapePoints,
+                                                                         CShapeArray* reserved) const {
+    ASSERT(text[length] == '\0');
+    const char* const end = text + length + 1;
+    CShapeBuilder builder(shapes, text, end, firstShapePoints, reserved);
     const char* p = text;
     int linesBeforeBlocks = 0;
     for (;;) {
@@ -54,5 +58,6 @@ inline __attribute__((always_inline)) const char* CShapeTextParser::ParseLines(c
         }
         p = ReadLine(p, builder);
     }
-    return p;
+    builder.Finish();
+    return static_cast<size_t>(p - text);
 }

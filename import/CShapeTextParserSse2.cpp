@@ -319,8 +319,8 @@ struct Sse2Points {
 
 }  // namespace
 
-KORVEX_SSE2 const char* CShapeTextParser::ParseSse2(const char* text, const char* end,
-                                                    CShapeBuilder& builder) const {
-    return ParseLines<Sse2Points>(text, end, builder);
+KORVEX_SSE2 size_t CShapeTextParser::ParseSse2(const char* text, size_t length, CShapeArray& shapes,
+                                               int firstShapePoints, CShapeArray* reserved) const {
+    return ParseLines<Sse2Points>(text, length, shapes, firstShapePoints, reserved);
 }
 #endif
