@@ -205,15 +205,15 @@ KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next) {
 KORVEX_SSE2 inline const char* ReadPlainBlocks(const char* p, const char* begin, const char* end,
                                                CShapeBuilder& builder) {
     if (p - begin < 16) return p;
-    while (end - p >= kBlock) {
-        CPoint3D* limit;
-        CPoint3D* next = builder.FreeSlots(limit);
-        if (limit - next < kMostLinesInBlock) break;   // the lines one by one fill the rest
+    CPoint3D* limit;
+    CPoint3D* next = builder.FreeSlots(limit);
+    // When fewer slots are left, the lines one by one fill the rest.
+    while (end - p >= kBlock && limit - next >= kMostLinesInBlock) {
         const char* after = ReadBlock(p, next);
-        builder.PointsConstructed(next);
         if (after == p) break;
         p = after;
     }
+    builder.PointsConstructed(next);
     return p;
 }
 
