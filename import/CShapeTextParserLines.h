@@ -30,6 +30,8 @@ inline __attribute__((always_inline)) size_t CShapeTextParser::ParseLines(const 
                                                                          CShapeArray* reserved) const {
     ASSERT(text[length] == '\0');
     const char* const end = text + length + 1;
+    // Local to the loop, so that the compiler keeps its state close
+    // (bench/import/NOTES.md).
     CShapeBuilder builder(shapes, text, end, firstShapePoints, reserved);
     const char* p = text;
     int linesBeforeBlocks = 0;

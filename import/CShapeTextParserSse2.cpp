@@ -202,6 +202,7 @@ KORVEX_SSE2 inline const char* ReadBlock(const char* p, CPoint3D*& next) {
 
 // Reads blocks from p on while their lines qualify; returns the first line
 // left to read. Needs 16 bytes of text before p (for the digits' loads).
+// The free slots stay in registers for the whole run, not in the builder.
 KORVEX_SSE2 inline const char* ReadPlainBlocks(const char* p, const char* begin, const char* end,
                                                CShapeBuilder& builder) {
     if (p - begin < 16) return p;
