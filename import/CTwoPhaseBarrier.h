@@ -7,8 +7,8 @@
 // every thread that waited past it.
 //
 // Waiting spins and yields: under Wine that wakes a thread sooner than a
-// kernel object would. The waits are for work that is running, never for
-// another thread's decision to start some.
+// kernel object would, and the waits are short (a plan, the start of a few
+// threads, the reservation of storage).
 #pragma once
 
 #include <atomic>
