@@ -28,6 +28,9 @@ inline Mask WithoutLowestBit(Mask mask) {
 }
 
 // ---- digits into numbers ----
+// Both readers' one way to turn digits into numbers: the digits are loaded
+// back from the end of each field and masked to its count, then converted
+// in pairs, fours and eights. The byte-by-byte reading keeps its plain loop.
 
 // 24 zero bytes, then 16 bytes of 0x0F: the 8 bytes from kDigitKeep + 16 +
 // count keep the last count of 8 bytes' digit values (none for a count
