@@ -11,12 +11,13 @@
 
 #include "framework/core/CMemoryException.h"
 #include "import/CParseHelpers.h"
+#include "import/CTwoPhaseBarrier.h"
 #include "import/ShapeTextChunkPlan.h"
 
-struct ParsedShapeTextChunk {
+struct ParsedShapeTextPiece {
     char* text = nullptr;
-    size_t length = 0;       // up to the NUL that ends the chunk
-    CShape leading;          // the points ahead of the chunk's first header
+    size_t length = 0;       // up to the NUL that ends the piece
+    CShape leading;          // the points ahead of the piece's first header
     CShapeArray sections;    // one shape per header, in order
     CShapeArray leadingReserved;   // storage for the leading points, before they are parsed
     CShapeArray reserved;          // storage for the sections, before they are parsed
@@ -26,18 +27,16 @@ struct ParsedShapeTextChunk {
 
 namespace {
 
-// Under Wine a thread takes most of a millisecond to start, as long as the
-// parse of a few hundred kilobytes: below 4 MB the single parse is as fast,
-// and a chunk of less than 2 MB does not pay for its thread. Above that,
-// every processor helps: a large import spends as much time having the
-// system map in and clear the pages of its points as parsing, and both
-// spread over the threads.
+// Below these sizes a thread costs more than its share of the parse saves
+// (see the notes in bench/import). Above them every processor helps: a
+// large import spends as much time having the system map in and clear the
+// pages of its points as parsing, and both spread over the threads.
 const size_t kMinParallelBytes = 4 << 20;
 const size_t kMinChunkBytes = 2 << 20;
 const int kMaxChunks = 16;
 
 using CPointArray = CArray<CPoint3D, CPoint3D&>;
-using ParsedChunk = ParsedShapeTextChunk;
+using ParsedPiece = ParsedShapeTextPiece;
 
 // Appends the storage of one shape, with room for points.
 void ReserveShape(CShapeArray& storage, size_t points) {
@@ -46,80 +45,75 @@ void ReserveShape(CShapeArray& storage, size_t points) {
     storage.ElementAt(index).Reserve(static_cast<int>(std::min<size_t>(points, INT_MAX)));
 }
 
-// The line at a chunk's first byte is a point line (the LF before it is the
-// cut, or there is none).
-bool StartsWithPointLine(const char* text) {
-    return text[0] != '\n' && text[0] != '\0' && text[0] != '[' && text[1] != '\n' && text[1] != '\0';
-}
-
-// Reserves the storage of the chunk's leading points and of each of its
-// sections, as many as the chunk has point lines for them, up to the first
+// Reserves the storage of the piece's leading points and of each of its
+// sections, as many as the piece has point lines for them, up to the first
 // NUL: blank lines, one-byte lines and what follows a NUL take none. Stops
-// early once an earlier chunk than index is known to end the text (this one
-// is then never parsed). True when a NUL of the text lies in the chunk.
-bool ReserveChunk(ParsedChunk& chunk, size_t index, const std::atomic<size_t>& firstEnding) {
-    const char* text = chunk.text;
-    const size_t length = chunk.length;
+// early once an earlier piece than index is known to end the text (this one
+// is then never parsed). True when a NUL of the text lies in the piece.
+bool ReservePiece(ParsedPiece& piece, size_t index, const std::atomic<size_t>& firstEnding) {
+    const char* text = piece.text;
+    const size_t length = piece.length;
     size_t header = FirstHeaderLine(text, 0, length);
     if (header > 0) {
+        // The piece's first line has no LF before it to be counted by.
         PointLineCount leading = CountPointLines(text, 0, header);
-        size_t points = leading.points + (StartsWithPointLine(text) ? 1 : 0);
-        if (points > 0) ReserveShape(chunk.leadingReserved, points);
+        size_t points = leading.points + (StartsPointLine(text) ? 1 : 0);
+        if (points > 0) ReserveShape(piece.leadingReserved, points);
         if (leading.end < header) return true;
     }
     while (header < length) {
         if (firstEnding.load(std::memory_order_relaxed) < index) return false;
         size_t next = FirstHeaderLine(text, header + 1, length);
         PointLineCount section = CountPointLines(text, header, next);
-        ReserveShape(chunk.reserved, section.points);
+        ReserveShape(piece.reserved, section.points);
         if (section.end < next) return true;
         header = next;
     }
     return false;
 }
 
-void ReleaseReservations(ParsedChunk& chunk) {
-    chunk.leadingReserved.RemoveAll();
-    chunk.reserved.RemoveAll();
+void ReleaseReservations(ParsedPiece& piece) {
+    piece.leadingReserved.RemoveAll();
+    piece.reserved.RemoveAll();
 }
 
-// The parse itself finds a NUL of the text (it stops there): the chunk's
+// The parse itself finds a NUL of the text (it stops there): the piece's
 // text is not scanned for one beforehand.
-void ParseChunk(const CShapeTextParser& parser, ParsedChunk& chunk) {
-    char* text = chunk.text;
-    const size_t length = chunk.length;
+void ParsePiece(const CShapeTextParser& parser, ParsedPiece& piece) {
+    char* text = piece.text;
+    const size_t length = piece.length;
     size_t header = FirstHeaderLine(text, 0, length);
     if (header > 0) {
-        // The leading points end at the LF before the header, or with the chunk.
+        // The leading points end at the LF before the header, or with the piece.
         size_t leadingLength = header < length ? header - 1 : length;
         text[leadingLength] = '\0';
         CShapeArray leading;
-        size_t stop = parser.Parse(text, leadingLength, leading, 0, &chunk.leadingReserved);
-        chunk.leading.Swap(leading.ElementAt(0));
+        size_t stop = parser.Parse(text, leadingLength, leading, 0, &piece.leadingReserved);
+        piece.leading.Swap(leading.ElementAt(0));
         if (stop < leadingLength) {
-            chunk.endsText = true;
-            ReleaseReservations(chunk);
+            piece.endsText = true;
+            ReleaseReservations(piece);
             return;
         }
     }
     if (header < length) {
-        size_t stop = parser.Parse(text + header, length - header, chunk.sections, 0, &chunk.reserved);
-        chunk.endsText = header + stop < length;
+        size_t stop = parser.Parse(text + header, length - header, piece.sections, 0, &piece.reserved);
+        piece.endsText = header + stop < length;
     }
-    ReleaseReservations(chunk);   // what a NUL left unused
+    ReleaseReservations(piece);   // what a NUL left unused
 }
 
 // Each chunk is planned as kPiecesPerChunk pieces, which the threads take in
 // turn as they come free: a thread that starts late (they start one after
-// another) or that the system runs less takes fewer. A cut goes to the first header line up to
-// half a piece past its split point, so that on a sectioned file the pieces
-// are uneven rather than a shape cut in two and copied when joined.
+// another) or that the system runs less takes fewer. A cut goes to the
+// first header line up to half a piece past its split point, so that on a
+// sectioned file the pieces are uneven rather than a shape cut in two and
+// copied when joined.
 //
 // When the caller gives each piece's text back as it is parsed, an import's
 // peak is the whole text (read once to reserve the points' storage) beside
 // the points of the first pieces the threads take. More pieces would lower
-// it, but four a chunk made the parse of a 5M-point walk about 6% and of
-// short numbers about 13% slower under Wine.
+// it, but cost parse time (see the notes in bench/import).
 const int kPiecesPerChunk = 2;
 
 std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount) {
@@ -128,52 +122,48 @@ std::vector<size_t> PlanPieces(const char* text, size_t length, int chunkCount) 
     return PlanShapeTextChunks(text, length, pieces, length / static_cast<size_t>(pieces) / 2 + 1);
 }
 
-std::vector<ParsedChunk> CutIntoChunks(char* text, size_t length, int chunkCount) {
+std::vector<ParsedPiece> CutIntoPieces(char* text, size_t length, int chunkCount) {
     std::vector<size_t> starts = PlanPieces(text, length, chunkCount);
-    std::vector<ParsedChunk> chunks(starts.size());
+    std::vector<ParsedPiece> pieces(starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
         size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : length;
-        chunks[i].text = text + starts[i];
-        chunks[i].length = end - starts[i];
+        pieces[i].text = text + starts[i];
+        pieces[i].length = end - starts[i];
     }
     for (size_t i = 1; i < starts.size(); ++i) text[starts[i] - 1] = '\0';
-    return chunks;
+    return pieces;
 }
 
-// The chunks of one parse, planned by the first thread to come and handed
-// out in turn to the threads that parse them.
-struct ChunkQueue {
+// The pieces of one parse, planned by the first thread to come and handed
+// out in turn to the threads that parse them. Nobody reserves before the
+// plan is made and every thread is started, nobody parses before every
+// piece's storage is reserved (the notes in bench/import say why).
+struct PieceQueue {
     const CShapeTextParser& parser;
-    std::vector<ParsedChunk>& chunks;
+    std::vector<ParsedPiece>& pieces;
     char* text;
     size_t length;
     int chunkCount;
     const CChunkedShapeTextParser::PieceDone& pieceDone;
+    CTwoPhaseBarrier barrier{};   // tasks: the pieces' reservations
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::atomic<bool> planClaimed{false};
-    std::atomic<int> ready{0};   // the plan, and the end of starting helpers
     std::atomic<size_t> nextToReserve{0};
-    std::atomic<size_t> reservedCount{0};
-    std::atomic<size_t> firstEnding{SIZE_MAX};   // the first chunk known to hold a NUL of the text
+    std::atomic<size_t> firstEnding{SIZE_MAX};   // the first piece known to hold a NUL of the text
     std::atomic<bool> failedBeforeParse{false};   // nothing is parsed or given back yet
     std::exception_ptr planError{};
 
     void PlanIfFirst() {
         if (planClaimed.exchange(true)) return;
         try {
-            chunks = CutIntoChunks(text, length, chunkCount);
+            pieces = CutIntoPieces(text, length, chunkCount);
         } catch (...) {
             planError = std::current_exception();
             failedBeforeParse = true;
             failed = true;
         }
-        ready.fetch_add(1, std::memory_order_release);
-    }
-
-    // By yielding, which wakes a thread sooner than a kernel object would.
-    void WaitForStart() const {
-        while (ready.load(std::memory_order_acquire) < 2) std::this_thread::yield();
+        barrier.Planned(pieces.size());
     }
 
     void NoteEnding(size_t i) {
@@ -182,47 +172,49 @@ struct ChunkQueue {
         }
     }
 
-    // Reserves the chunks' storage, taking chunks until none is left, then
-    // waits for the other threads' reservations. The chunks after the first
+    // Reserves the pieces' storage, taking pieces until none is left, then
+    // waits for the other threads' reservations. The pieces after the first
     // NUL of the text need none.
-    void ReserveChunks() {
-        for (size_t i; (i = nextToReserve++) < chunks.size();) {
+    void ReservePieces() {
+        for (size_t i; (i = nextToReserve++) < pieces.size();) {
             if (!failed && i < firstEnding.load()) {
                 try {
-                    if (ReserveChunk(chunks[i], i, firstEnding)) NoteEnding(i);
+                    if (ReservePiece(pieces[i], i, firstEnding)) NoteEnding(i);
                 } catch (...) {
-                    chunks[i].error = std::current_exception();
+                    pieces[i].error = std::current_exception();
                     failedBeforeParse = true;
                     failed = true;
                 }
             }
-            reservedCount.fetch_add(1, std::memory_order_release);
+            barrier.TaskDone();
         }
-        while (reservedCount.load(std::memory_order_acquire) < chunks.size()) std::this_thread::yield();
+        barrier.WaitForTasks();
     }
 
-    // Takes chunks until none is left; after a failure the rest are not
+    // Takes pieces until none is left; after a failure the rest are not
     // worth parsing. Those after the first NUL of the text go unread.
-    void ParseChunks() {
-        for (size_t i; !failed && (i = next++) < chunks.size();) {
+    void ParsePieces() {
+        for (size_t i; !failed && (i = next++) < pieces.size();) {
             try {
-                if (i <= firstEnding.load()) ParseChunk(parser, chunks[i]);
-                else ReleaseReservations(chunks[i]);
-                if (pieceDone) pieceDone(static_cast<size_t>(chunks[i].text - text), chunks[i].length + 1);
+                if (i <= firstEnding.load()) ParsePiece(parser, pieces[i]);
+                else ReleaseReservations(pieces[i]);
+                if (pieceDone) pieceDone(static_cast<size_t>(pieces[i].text - text), pieces[i].length + 1);
             } catch (...) {
-                chunks[i].error = std::current_exception();
+                pieces[i].error = std::current_exception();
                 failed = true;
             }
         }
     }
 
-    static void Help(void* queue) {
-        ChunkQueue& q = *static_cast<ChunkQueue*>(queue);
-        q.PlanIfFirst();
-        q.WaitForStart();
-        q.ReserveChunks();
-        q.ParseChunks();
+    // What every thread does, the starting one once it has started the others.
+    void Share() {
+        PlanIfFirst();
+        barrier.WaitForStart();
+        ReservePieces();
+        ParsePieces();
     }
+
+    static void Help(void* queue) { static_cast<PieceQueue*>(queue)->Share(); }
 };
 
 bool IsMemoryFailure(const std::exception_ptr& error) {
@@ -238,116 +230,105 @@ bool IsMemoryFailure(const std::exception_ptr& error) {
 }
 
 // Every failure of the plan and the reservations was memory running out.
-bool RanOutOfMemory(const ChunkQueue& queue) {
+bool RanOutOfMemory(const PieceQueue& queue) {
     if (queue.planError && !IsMemoryFailure(queue.planError)) return false;
-    for (const ParsedChunk& chunk : queue.chunks)
-        if (chunk.error && !IsMemoryFailure(chunk.error)) return false;
+    for (const ParsedPiece& piece : queue.pieces)
+        if (piece.error && !IsMemoryFailure(piece.error)) return false;
     return true;
 }
 
 // The LFs that the cuts overwrote, back in the text.
-void RejoinCuts(std::vector<ParsedChunk>& chunks) {
-    for (size_t i = 1; i < chunks.size(); ++i) chunks[i].text[-1] = '\n';
+void RejoinCuts(std::vector<ParsedPiece>& pieces) {
+    for (size_t i = 1; i < pieces.size(); ++i) pieces[i].text[-1] = '\n';
 }
 
-// Every chunk's storage is reserved before any thread parses. Under Wine
-// each large allocation maps memory, which waits for and holds up the
-// other threads' first touches of their storage: 80 MB touched on 15
-// threads took 13-19 ms in blocks of 5.3 MB, 26-29 ms in blocks of 800 KB
-// and 47-53 ms in blocks of 200 KB, each block allocated as it was needed.
-//
 // The text is planned by the first helper to run while this thread starts
-// the others (under Wine they take 0.25-0.4 ms each to start, one after
-// another, and the plan 1-1.5 ms). Nobody parses before all of them exist:
-// starting a thread maps its stack, and under Wine the creating thread then
-// waits on the threads already parsing, whose first touches of their new
-// point storage hold the same process-wide memory map (with 14 helpers
-// parsing as they came, the last one started 15-19 ms late instead of 7-10).
+// the others. Every piece's storage is reserved before any thread parses,
+// and nobody reserves before every thread is started: under Wine large
+// allocations, the first touches of new pages and the start of a thread
+// wait for one another (see the notes in bench/import).
 //
 // False when memory ran out while the text was planned or its storage
 // reserved: the cuts are LFs again, nothing was parsed or given back, and
 // the single parse can still read the text.
-bool CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedChunk>& chunks, char* text,
+bool CutAndParseOnThreads(const CShapeTextParser& parser, std::vector<ParsedPiece>& pieces, char* text,
                           size_t length, int chunkCount, int threadCount,
                           const CChunkedShapeTextParser::PieceDone& pieceDone) {
-    ChunkQueue queue{parser, chunks, text, length, chunkCount, pieceDone};
+    PieceQueue queue{parser, pieces, text, length, chunkCount, pieceDone};
     long long most = std::min<long long>(std::max(threadCount, 1), 1LL * chunkCount * kPiecesPerChunk);
     size_t helperCount = static_cast<size_t>(most) - 1;
     {
-        CParseHelpers helpers(&ChunkQueue::Help, &queue);
+        CParseHelpers helpers(&PieceQueue::Help, &queue);
         try {
             helpers.Reserve(helperCount);
             while (helpers.Start()) {
             }
         } catch (...) {
-            // No room for more threads: those started and this one share the chunks.
+            // No room for more threads: those started and this one share the pieces.
         }
-        queue.ready.fetch_add(1, std::memory_order_release);
-        queue.PlanIfFirst();
-        queue.WaitForStart();
-        queue.ReserveChunks();
-        queue.ParseChunks();
+        queue.barrier.ThreadsStarted();
+        queue.Share();
     }
     if (queue.failedBeforeParse && RanOutOfMemory(queue)) {
-        RejoinCuts(chunks);
+        RejoinCuts(pieces);
         return false;
     }
     if (queue.planError) std::rethrow_exception(queue.planError);
-    for (ParsedChunk& chunk : chunks)
-        if (chunk.error) std::rethrow_exception(chunk.error);
+    for (ParsedPiece& piece : pieces)
+        if (piece.error) std::rethrow_exception(piece.error);
     return true;
 }
 
-// Gives target the points of pieces in order: the first one's storage,
-// grown once to the exact total; each piece copied is freed at once.
-void JoinPieces(std::vector<CShape*>& pieces, CShape& target) {
+// Gives target the points of parts in order: the first one's storage,
+// grown once to the exact total; each part copied is freed at once.
+void JoinShapeParts(std::vector<CShape*>& parts, CShape& target) {
     long long total = 0;
-    for (CShape* piece : pieces) total += piece->GetSize();
+    for (CShape* part : parts) total += part->GetSize();
     if (total > INT_MAX) AfxThrowMemoryException();
     CPointArray& points = target;
-    for (CShape* piece : pieces) {
-        if (piece->IsEmpty()) continue;
+    for (CShape* part : parts) {
+        if (part->IsEmpty()) continue;
         if (points.IsEmpty()) {
-            points.Swap(*piece);
+            points.Swap(*part);
             points.Reserve(static_cast<int>(total));
         } else {
-            points.Append(*piece);
-            piece->RemoveAll();
+            points.Append(*part);
+            part->RemoveAll();
         }
     }
-    pieces.clear();
+    parts.clear();
 }
 
-// The chunks up to the first that a NUL of the text ended.
-size_t ChunksInText(const std::vector<ParsedChunk>& chunks) {
-    for (size_t i = 0; i < chunks.size(); ++i)
-        if (chunks[i].endsText) return i + 1;
-    return chunks.size();
+// The pieces up to the first that a NUL of the text ended.
+size_t PiecesInText(const std::vector<ParsedPiece>& pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].endsText) return i + 1;
+    return pieces.size();
 }
 
-void JoinChunks(std::vector<ParsedChunk>& chunks, CShapeArray& result) {
-    size_t used = ChunksInText(chunks);
+void JoinParsedPieces(std::vector<ParsedPiece>& pieces, CShapeArray& result) {
+    size_t used = PiecesInText(pieces);
     long long headers = 0;
-    for (size_t i = 0; i < used; ++i) headers += chunks[i].sections.GetSize();
+    for (size_t i = 0; i < used; ++i) headers += pieces[i].sections.GetSize();
     if (headers > INT_MAX) AfxThrowMemoryException();
     result.SetSize(std::max(1, static_cast<int>(headers)));
-    std::vector<CShape*> pieces;   // of the open shape
-    pieces.reserve(used + 1);
+    std::vector<CShape*> parts;   // of the open shape
+    parts.reserve(used + 1);
     int open = 0;
     bool named = false;
     for (size_t i = 0; i < used; ++i) {
-        pieces.push_back(&chunks[i].leading);
-        CShapeArray& sections = chunks[i].sections;
+        parts.push_back(&pieces[i].leading);
+        CShapeArray& sections = pieces[i].sections;
         for (int s = 0; s < sections.GetSize(); ++s) {
             // The first header names the first shape, which keeps the
             // points before it; every later one opens a new shape.
-            if (named) JoinPieces(pieces, result.ElementAt(open++));
+            if (named) JoinShapeParts(parts, result.ElementAt(open++));
             named = true;
             result.ElementAt(open).m_name = std::move(sections.ElementAt(s).m_name);
-            pieces.push_back(&sections.ElementAt(s));
+            parts.push_back(&sections.ElementAt(s));
         }
     }
-    JoinPieces(pieces, result.ElementAt(open));
+    JoinShapeParts(parts, result.ElementAt(open));
 }
 
 }  // namespace
@@ -363,48 +344,48 @@ int CChunkedShapeTextParser::ChunkCountFor(size_t length) {
     return static_cast<int>(count);
 }
 
-// Runs step; when it fails, the chunks go and the failure travels on, memory
+// Runs step; when it fails, the pieces go and the failure travels on, memory
 // running out as the framework's memory exception.
 template <typename Step>
-void CChunkedShapeTextParser::DroppingChunksOnFailure(Step step) {
+void CChunkedShapeTextParser::DroppingPiecesOnFailure(Step step) {
     try {
         step();
     } catch (const std::bad_alloc&) {
-        m_chunks.clear();
+        m_pieces.clear();
         AfxThrowMemoryException();
     } catch (...) {
-        m_chunks.clear();
+        m_pieces.clear();
         throw;
     }
 }
 
 void CChunkedShapeTextParser::ParseChunks(char* text, size_t length, int chunkCount, int threadCount,
                                           const PieceDone& pieceDone) {
-    m_chunks.clear();
+    m_pieces.clear();
     m_single.RemoveAll();
     if (chunkCount <= 1) {
         m_parser.Parse(text, length, m_single);
         return;
     }
     bool parsed = false;
-    DroppingChunksOnFailure([&] {
-        parsed = CutAndParseOnThreads(m_parser, m_chunks, text, length, chunkCount, threadCount, pieceDone);
+    DroppingPiecesOnFailure([&] {
+        parsed = CutAndParseOnThreads(m_parser, m_pieces, text, length, chunkCount, threadCount, pieceDone);
     });
     if (!parsed) {
-        // The chunks' storage was more than memory holds; the text, whole
+        // The pieces' storage was more than memory holds; the text, whole
         // again, may still fit beside its points in one parse.
-        m_chunks.clear();
+        m_pieces.clear();
         m_parser.Parse(text, length, m_single);
     }
 }
 
 void CChunkedShapeTextParser::JoinInto(CShapeArray& shapes) {
     CShapeArray result;
-    if (m_chunks.empty()) {
+    if (m_pieces.empty()) {
         result.Swap(m_single);
     } else {
-        DroppingChunksOnFailure([&] { JoinChunks(m_chunks, result); });
-        m_chunks.clear();
+        DroppingPiecesOnFailure([&] { JoinParsedPieces(m_pieces, result); });
+        m_pieces.clear();
     }
     shapes.Swap(result);
 }

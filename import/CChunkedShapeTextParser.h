@@ -2,14 +2,14 @@
 // result of one CShapeTextParser over the whole text: the same shapes,
 // names, points, order and flags.
 //
-// The text is cut just after LFs (see PlanShapeTextChunks) and the LF before
-// each cut is overwritten with the NUL that ends the chunk before it, so the
-// caller's buffer is changed. Each chunk is parsed on its own: the points
-// ahead of its first header and the shapes its headers open. Joined in
-// order, those leading points go to the shape open at the end of the
-// chunks before (the first header of the text names the first shape, which
-// keeps the points before it); a shape's points are moved, not copied,
-// unless they came from more than one chunk. A NUL in the text ends it
+// The text is cut into pieces just after LFs (see PlanShapeTextChunks), a
+// few for each chunk, and the LF before each cut is overwritten with the NUL
+// that ends the piece before it, so the caller's buffer is changed. Each
+// piece is parsed on its own: the points ahead of its first header and the
+// shapes its headers open. Joined in order, those leading points go to the
+// shape open at the end of the pieces before (the first header of the text
+// names the first shape, which keeps the points before it); a shape's points
+// are moved, not copied, unless they came from more than one piece. A NUL in the text ends it
 // there, as for the single parse.
 #pragma once
 
@@ -20,12 +20,12 @@
 #include "import/CShapeTextParser.h"
 #include "model/CShapeArray.h"
 
-// One chunk's text and shapes, known only to the parser's source.
-struct ParsedShapeTextChunk;
+// One piece's text and shapes, known only to the parser's source.
+struct ParsedShapeTextPiece;
 
 class CChunkedShapeTextParser {
 public:
-    // parser reads each chunk; it must outlive this object.
+    // parser reads each piece; it must outlive this object.
     explicit CChunkedShapeTextParser(const CShapeTextParser& parser);
     ~CChunkedShapeTextParser();
     CChunkedShapeTextParser(const CChunkedShapeTextParser&) = delete;
@@ -42,7 +42,7 @@ public:
     // cut in two pieces, which the threads take as they come free. text[length] must be NUL, and the
     // LFs where the text is cut are overwritten with NULs.
     //
-    // Each chunk's storage is reserved before it is parsed, for the lines
+    // Each piece's storage is reserved before it is parsed, for the lines
     // that can be points. Should that storage not fit, the text is parsed in
     // one piece instead, which needs no more than its points. Raises
     // CMemoryException when memory runs out otherwise, on the calling thread
@@ -59,9 +59,9 @@ public:
     // called for a parse in one chunk, nor when the parse falls back to one.
     using PieceDone = std::function<void(size_t offset, size_t length)>;
 
-    // Parse in two steps, so that the text can be freed before the chunks
+    // Parse in two steps, so that the text can be freed before the pieces
     // are joined (which may copy points): ParseChunks reads the text and
-    // keeps the chunks' shapes, JoinInto gives shapes the result. Either
+    // keeps the pieces' shapes, JoinInto gives shapes the result. Either
     // raises CMemoryException as Parse does.
     void ParseChunks(char* text, size_t length, int chunkCount, int threadCount,
                      const PieceDone& pieceDone = PieceDone());
@@ -69,9 +69,9 @@ public:
 
 private:
     template <typename Step>
-    void DroppingChunksOnFailure(Step step);
+    void DroppingPiecesOnFailure(Step step);
 
     const CShapeTextParser& m_parser;
-    std::vector<ParsedShapeTextChunk> m_chunks;
+    std::vector<ParsedShapeTextPiece> m_pieces;
     CShapeArray m_single;   // the result of a parse in one chunk
 };

@@ -18,14 +18,18 @@
 // second byte of a double-byte character is never taken for a comma.
 //
 // Where the processor has SSE2, runs of the usual point lines are read a
-// block of 64 bytes (32 in a 32-bit build) at a time, other point lines 32
-// bytes at a time; the result is the same either way.
+// block of 64 bytes (32 in a 32-bit build) at a time, and point lines with
+// blanks amid their fields from a window of 32 bytes each
+// (CShapeTextParserSse2.cpp); every other line is read byte by byte
+// (CShapeTextParser.cpp). The result is the same either way.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "model/CShapeArray.h"
+
+class CShapeBuilder;
 
 class CShapeTextParser {
 public:
@@ -49,6 +53,22 @@ public:
                  CShapeArray* reserved = nullptr) const;
 
 private:
+    // Parse with the one loop over the lines (CShapeTextParserLines.h):
+    // FastPoints reads the point lines it can, every other line is read
+    // byte by byte.
+    template <class FastPoints>
+    size_t ParseLines(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                      CShapeArray* reserved) const;
+    size_t ParseBytes(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                      CShapeArray* reserved) const;
+    // Only where KORVEX_SSE2_PATH is 1 (CShapeTextParserSse2.cpp).
+    size_t ParseSse2(const char* text, size_t length, CShapeArray& shapes, int firstShapePoints,
+                     CShapeArray* reserved) const;
+
+    // Reads the line at p byte by byte; returns the start of the next line
+    // or the LF or NUL that ends this one.
+    const char* ReadLine(const char* p, CShapeBuilder& builder) const;
+
     const uint8_t* m_leadByteTable;
     bool m_bFastPointLines;   // digits, signs, blanks, commas and CR are single bytes
     bool m_bUseSse2;

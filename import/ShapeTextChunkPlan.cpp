@@ -27,19 +27,12 @@ size_t CountLineEndsByBytes(const char* text, size_t from, size_t to) {
     return count;
 }
 
-// An LF at i starts a point line: the line after it has two bytes or more
-// and is no header.
-bool StartsPointLine(const char* text, size_t i) {
-    char first = text[i + 1], second = text[i + 2];
-    return text[i] == '\n' && first != '\n' && first != '\0' && first != '[' && second != '\n' && second != '\0';
-}
-
 // From from on, the point lines whose LF is before to - 1 (the LF at to - 1
 // starts no line before to), as far as the first NUL before to.
 PointLineCount CountPointLinesByBytes(const char* text, size_t from, size_t to, size_t points = 0) {
     for (size_t i = from; i < to; ++i) {
         if (text[i] == '\0') return {points, i};
-        points += i + 1 < to && StartsPointLine(text, i);
+        points += i + 1 < to && text[i] == '\n' && StartsPointLine(text + i + 1);
     }
     return {points, to};
 }
@@ -161,6 +154,10 @@ PointLineCount CountPointLines(const char* text, size_t from, size_t to, bool us
     (void)useSse2;
 #endif
     return CountPointLinesByBytes(text, from, to);
+}
+
+bool StartsPointLine(const char* line) {
+    return line[0] != '\n' && line[0] != '\0' && line[0] != '[' && line[1] != '\n' && line[1] != '\0';
 }
 
 std::vector<size_t> PlanShapeTextChunks(const char* text, size_t length, int chunkCount) {

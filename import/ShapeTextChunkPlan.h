@@ -7,8 +7,8 @@
 // shape of its own.
 //
 // The scans read 16 bytes at a time where the processor has SSE2: the
-// C runtime's memchr is a byte loop on some systems (about 1.5 GB/s under
-// Wine), slower than the parse of the same bytes on one of its threads.
+// C runtime's memchr is a byte loop on some systems, slower than the parse
+// of the same bytes on one of its threads (bench/import/NOTES.md).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,10 @@ size_t FirstHeaderLine(const char* text, size_t from, size_t to, bool useSse2 = 
 
 // The number of LFs in text[from, to).
 size_t CountLineEnds(const char* text, size_t from, size_t to, bool useSse2 = ProcessorHasSse2());
+
+// The line at line (a line's first byte) is one that the parse reads as a
+// point: two bytes or more, no "[" first. line[1] must be readable.
+bool StartsPointLine(const char* line);
 
 // The lines that start after from and before to and that the parse reads as
 // points (two bytes or more, no "[" first), up to the first NUL in

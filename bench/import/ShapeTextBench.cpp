@@ -1,9 +1,11 @@
-// Throughput and memory of the shape text parser, on two generated files of
-// 5,000,000 points in 100 sections with CR LF line ends:
+// Throughput and memory of the shape text parser, on three generated files
+// of 5,000,000 points in 100 sections with CR LF line ends:
 //   - a recorded pen walk: x and y a random walk of steps -4..4 inside
 //     900 x 600, z a random walk of 9- and 10-digit values (the figures that
 //     carry the goals);
-//   - short numbers: the point's index, a 5-digit y and a 3-digit z.
+//   - short numbers: the point's index, a 5-digit y and a 3-digit z;
+//   - signed numbers of varying widths: x and y of 1 to 6 digits with either
+//     sign, z of 9 or 10 digits, a tenth of them negative.
 // Beside each parse, two figures measured on the same bytes in the same run:
 // one vectorised count of the line ends over the whole text (the limit: no
 // parser can beat finding the line ends) and a naive parse (strchr, strrchr
@@ -195,6 +197,28 @@ std::string GenerateShortText(long points, int sections) {
             seed = seed * 1103515245u + 12345u;
             int y = static_cast<int>((seed >> 8) % 40001) - 20000;
             int n = std::snprintf(line, sizeof line, "%ld,%d,%ld\r\n", i, y, i % 360);
+            text.append(line, static_cast<size_t>(n));
+        }
+    }
+    return text;
+}
+
+// Numbers as recorded data has them: x and y signed, of 1 to 6 digits that
+// vary from line to line, z a 9- or 10-digit value, a tenth of them negative.
+std::string GenerateSignedText(long points, int sections) {
+    std::string text;
+    text.reserve(static_cast<size_t>(points) * 26 + 32 * sections);
+    Random random{20270103};
+    static const int kWidths[6] = {10, 100, 1000, 10000, 100000, 1000000};
+    char line[64];
+    for (int s = 0; s < sections; ++s) {
+        text += "[record " + std::to_string(s + 1) + "]\r\n";
+        for (long i = PointsOfSection(points, sections, s); i > 0; --i) {
+            int x = static_cast<int>(random.Next() % kWidths[random.Next() % 6]) * (random.Next() % 2 ? 1 : -1);
+            int y = static_cast<int>(random.Next() % kWidths[random.Next() % 6]) * (random.Next() % 2 ? 1 : -1);
+            long long z = 100000000ll + random.Next() % 2000000000u;
+            if (random.Next() % 10 == 0) z = -z;
+            int n = std::snprintf(line, sizeof line, "%d,%d,%lld\r\n", x, y, z);
             text.append(line, static_cast<size_t>(n));
         }
     }
@@ -410,6 +434,8 @@ int main(int argc, char** argv) {
     if (!ProcessorHasSse2()) std::printf("warning: the line-end count runs without SSE2: the limit is low\n");
     std::printf("%ld points in %d sections, CR LF; best of %d runs\n", points, sections, runs);
     bool ok = MeasureText("short numbers", GenerateShortText(points, sections), points, false, runs);
+    ok = MeasureText("signed numbers of varying widths", GenerateSignedText(points, sections), points, false, runs) &&
+         ok;
     std::string walk = GenerateWalkText(points, sections);
     ok = MeasureText("pen walk, 9- and 10-digit z", walk, points, true, runs) && ok;
     ok = MeasureImportMemory(std::move(walk), points, path) && ok;

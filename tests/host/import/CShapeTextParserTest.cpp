@@ -178,6 +178,10 @@ TEST(ShapeTextPoints, FieldsOfUpToSixteenDigitsAmidOtherLines) {
         {"four fields", "1,2,3,4294967295\r\n", {1, 2, -1}},
         {"three ten-digit fields", "2147483648,4294967297,-4294967295\r\n", {INT32_MIN, 1, 1}},
         {"blanks past the window", "   1234567890   ,   2   ,   -3   \r\n", {1234567890, 2, -3}},
+        {"8 digits amid blanks", " 12345678 , -87654321 ,+1\r\n", {12345678, -87654321, 1}},
+        {"9-digit x amid blanks", " 123456789 , 1 , 2\r\n", {123456789, 1, 2}},
+        {"16-digit z amid blanks", "1, 2, 1234567890123456\r\n", {1, 2, 1015724736}},
+        {"17-digit z amid blanks", "1, 2, -12345678901234567\r\n", {1, 2, -1567312775}},
     };
     const std::string before = "[sixteen bytes before]\r\n";
     const std::string after = "1,2,3\r\n4,5,6\r\n7,8,9\r\n10,11,12\r\n13,14,15\r\n";

@@ -143,9 +143,9 @@ std::vector<BudgetCase> Cases() {
     return cases;
 }
 
-// Beyond what the single parse needs: the plan, the chunks' records and the
+// Beyond what the single parse needs: the plan, the pieces' records and the
 // threads, whatever the text.
-const size_t kChunkRecords = 64 << 10;
+const size_t kPieceRecords = 64 << 10;
 
 TEST(ChunkedShapeTextBudget, FitsWhereverTheSingleParseFits) {
     CShapeTextParser parser(nullptr);
@@ -163,7 +163,7 @@ TEST(ChunkedShapeTextBudget, FitsWhereverTheSingleParseFits) {
             SCOPED_TRACE(std::to_string(chunks) + " chunks");
             TextCopy text(c.text);
             CShapeArray shapes;
-            size_t budget = singlePeak + kChunkRecords;
+            size_t budget = singlePeak + kPieceRecords;
             g_capBytes = g_liveBytes.load() + budget;
             // Pieces given back show that the text was parsed in chunks, not
             // by the fallback to one piece, which fits wherever the single
@@ -184,7 +184,7 @@ TEST(ChunkedShapeTextBudget, FitsWhereverTheSingleParseFits) {
     }
 }
 
-// When the storage reserved for a chunk is more than memory holds, the text
+// When the storage reserved for a piece is more than memory holds, the text
 // is parsed in one piece: nothing of it was given back, and the result is
 // the single parse's.
 TEST(ChunkedShapeTextBudget, AFailedReservationFallsBackToTheSingleParse) {

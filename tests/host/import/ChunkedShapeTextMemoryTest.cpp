@@ -2,7 +2,7 @@
 // allocation is made to fail in turn, whichever thread makes it. The parse
 // then raises CMemoryException on the calling thread and leaves the
 // caller's shapes as they were, or, where only a thread could not be
-// started or the chunks' storage not be reserved (the text is then parsed
+// started or the pieces' storage not be reserved (the text is then parsed
 // in one piece), gives the whole result. A binary of its own, because it replaces
 // the global operator new.
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(ChunkedShapeTextMemory, EveryFailedAllocationLeavesTheShapes) {
         }
     }
     EXPECT_EQ(successes, 3);
-    // The plan, the chunks, each chunk's shapes, points and names, the join.
+    // The plan, the pieces, each piece's shapes, points and names, the join.
     EXPECT_GE(failures, 20);
 }
 
