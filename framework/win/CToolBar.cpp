@@ -8,7 +8,7 @@
 #include "framework/logic/CommandString.h"
 #include "framework/logic/ToolBarLayout.h"
 #include "framework/win/AfxMessages.h"
-#include "framework/win/BarGeometryWin.h"
+#include "framework/win/GeometryWin.h"
 #include "framework/win/CCmdUI.h"
 #include "framework/win/CDockContext.h"
 #include "framework/win/CFrameWnd.h"
@@ -231,8 +231,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
 }
 
 int CToolBar::GetRowCount() const {
-    std::vector<BarRect> rects;
-    for (const Button& b : m_buttons) rects.push_back(ToBarRect(b.rect));
+    std::vector<Rect> rects;
+    for (const Button& b : m_buttons) rects.push_back(ToRect(b.rect));
     return Layout().RowCount(rects);
 }
 
@@ -243,15 +243,15 @@ ToolBarLayout CToolBar::Layout() const {
     separators.reserve(m_buttons.size());
     for (const Button& b : m_buttons)
         separators.push_back((b.nStyle & TBBS_SEPARATOR) != 0);
-    return ToolBarLayout(ToBarSize(m_sizeButton), std::move(separators));
+    return ToolBarLayout(ToSize(m_sizeButton), std::move(separators));
 }
 
 SIZE CToolBar::LayoutItems(int wrapWidth, BOOL bVertical,
                            std::vector<RECT>* pRects) const {
-    std::vector<BarRect> rects;
-    BarSize size = Layout().Arrange(wrapWidth, bVertical != FALSE, &rects);
+    std::vector<Rect> rects;
+    Size size = Layout().Arrange(wrapWidth, bVertical != FALSE, &rects);
     pRects->clear();
-    for (const BarRect& r : rects) pRects->push_back(ToRECT(r));
+    for (const Rect& r : rects) pRects->push_back(ToRECT(r));
     return ToSIZE(size);
 }
 
