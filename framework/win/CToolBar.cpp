@@ -10,6 +10,7 @@
 #include "framework/win/AfxMessages.h"
 #include "framework/win/GeometryWin.h"
 #include "framework/win/CCmdUI.h"
+#include "framework/win/CDC.h"
 #include "framework/win/CDockContext.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/HandleOwners.h"
@@ -311,7 +312,7 @@ void CToolBar::SetBarStyle(DWORD dwStyle) {
 // or not, as when it was made with the bar.
 HWND CToolBar::GetToolTipWnd() {
     EnsureToolTip();
-    return m_hWndToolTip;
+    return m_wndToolTip.m_hWnd;
 }
 
 LRESULT CToolBar::OnTimer(WPARAM wParam, LPARAM) {
@@ -321,18 +322,20 @@ LRESULT CToolBar::OnTimer(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+// The system destroys the tooltip with its owner; the CWnd lets go of the
+// handle then, and destroys a tooltip still there when the bar ends.
 bool CToolBar::EnsureToolTip() {
-    if (m_hWndToolTip) return true;
+    if (m_wndToolTip.m_hWnd) return true;
     if (!m_hWnd || !(m_dwStyle & CBRS_TOOLTIPS)) return false;
     ::KillTimer(m_hWnd, kToolTipTimer);
     CWnd* frame = m_pOwnerFrame ? m_pOwnerFrame->GetHostWnd() : nullptr;
-    HWND owner = frame && frame->m_hWnd ? frame->m_hWnd : m_hWnd;
-    m_hWndToolTip = CreateWindowExA(
-        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr),
-        nullptr);
-    if (!m_hWndToolTip) return false;
+    CWnd* owner = frame && frame->m_hWnd ? frame : this;
+    // A tooltip places and sizes itself each time it shows.
+    const RECT anywhere = {0, 0, 0, 0};
+    if (!m_wndToolTip.CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               anywhere, owner, 0))
+        return false;
     SetToolTipTools();
     return true;
 }
@@ -340,11 +343,10 @@ bool CToolBar::EnsureToolTip() {
 void CToolBar::UpdateToolTips() {
     if (!m_hWnd) return;
     if (!(m_dwStyle & CBRS_TOOLTIPS)) {
-        if (m_hWndToolTip) ::DestroyWindow(m_hWndToolTip);
-        m_hWndToolTip = nullptr;
+        m_wndToolTip.DestroyWindow();
         return;
     }
-    if (m_hWndToolTip) SetToolTipTools();
+    if (m_wndToolTip.m_hWnd) SetToolTipTools();
 }
 
 // One tool per shown button; its text is what follows the first newline
@@ -353,10 +355,10 @@ void CToolBar::SetToolTipTools() {
     TTTOOLINFOA info = {};
     info.cbSize = TTTOOLINFOA_V2_SIZE;
     info.hwnd = m_hWnd;
-    while (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0,
-                          reinterpret_cast<LPARAM>(&info))) {
-        ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0,
-                       reinterpret_cast<LPARAM>(&info));
+    while (m_wndToolTip.SendMessage(TTM_ENUMTOOLSA, 0,
+                                    reinterpret_cast<LPARAM>(&info))) {
+        m_wndToolTip.SendMessage(TTM_DELTOOLA, 0,
+                                 reinterpret_cast<LPARAM>(&info));
         info = {};
         info.cbSize = TTTOOLINFOA_V2_SIZE;
         info.hwnd = m_hWnd;
@@ -374,8 +376,8 @@ void CToolBar::SetToolTipTools() {
         tool.uId = i;
         tool.rect = b.rect;
         tool.lpszText = const_cast<char*>(tip.GetString());
-        ::SendMessageA(m_hWndToolTip, TTM_ADDTOOLA, 0,
-                       reinterpret_cast<LPARAM>(&tool));
+        m_wndToolTip.SendMessage(TTM_ADDTOOLA, 0,
+                                 reinterpret_cast<LPARAM>(&tool));
     }
 }
 
@@ -384,8 +386,8 @@ void CToolBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg = {m_hWnd, message, wParam, lParam,
                static_cast<DWORD>(GetMessageTime()), {0, 0}};
     GetCursorPos(&msg.pt);
-    ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0,
-                   reinterpret_cast<LPARAM>(&msg));
+    m_wndToolTip.SendMessage(TTM_RELAYEVENT, 0,
+                             reinterpret_cast<LPARAM>(&msg));
 }
 
 // ---- command UI -----------------------------------------------------------
@@ -437,20 +439,17 @@ void CToolBar::DrawButton(HDC hDC, HDC hImageDC, const Button& b) const {
 }
 
 void CToolBar::OnPaint() {
-    if (!m_bToolTipTimerSet && !m_hWndToolTip && (m_dwStyle & CBRS_TOOLTIPS))
+    if (!m_bToolTipTimerSet && !m_wndToolTip.m_hWnd && (m_dwStyle & CBRS_TOOLTIPS))
         m_bToolTipTimerSet = ::SetTimer(m_hWnd, kToolTipTimer, USER_TIMER_MINIMUM, nullptr) != 0;
-    PAINTSTRUCT ps;
-    HDC hDC = BeginPaint(m_hWnd, &ps);
-    {
-        OwnedDC imageDC(CreateCompatibleDC(hDC));
-        for (const Button& b : m_buttons) {
-            if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
-            RECT overlap;
-            if (IntersectRect(&overlap, &b.rect, &ps.rcPaint))
-                DrawButton(hDC, imageDC.Get(), b);
-        }
+    CPaintDC dc(this);
+    HDC hDC = dc.GetSafeHdc();
+    OwnedDC imageDC(CreateCompatibleDC(hDC));
+    for (const Button& b : m_buttons) {
+        if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
+        RECT overlap;
+        if (IntersectRect(&overlap, &b.rect, &dc.m_ps.rcPaint))
+            DrawButton(hDC, imageDC.Get(), b);
     }
-    EndPaint(m_hWnd, &ps);
 }
 
 void CToolBar::InvalidateButton(int nIndex) {
@@ -566,7 +565,6 @@ LRESULT CToolBar::OnSysColorChange(WPARAM, LPARAM) {
 }
 
 void CToolBar::OnDestroy() {
-    if (m_hWndToolTip) ::DestroyWindow(m_hWndToolTip);
-    m_hWndToolTip = nullptr;
+    m_wndToolTip.DestroyWindow();
     Default();
 }

@@ -109,7 +109,7 @@ protected:
     SIZE m_sizeButton = {23, 22};
     OwnedBitmap m_hbmImages;  // the strip, in the system's 3-D colours
     OwnedBitmap m_hbmMask;    // 1 where the strip shows background
-    HWND m_hWndToolTip = nullptr;
+    CWnd m_wndToolTip;  // the tooltip window (CBRS_TOOLTIPS), once made
     static const UINT_PTR kToolTipTimer = 1;  // makes the tooltip after the first paint
     bool m_bToolTipTimerSet = false;
     UINT m_nIDBitmap = 0;           // the bitmap resource of the images
