@@ -20,7 +20,6 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_WM_PAINT()
     ON_WM_DESTROY()
-    ON_MESSAGE(WM_TIMER, OnTimer)
     ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
     ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
     ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
@@ -304,30 +303,19 @@ void CToolBar::SetBarStyle(DWORD dwStyle) {
 
 // ---- tooltips -----------------------------------------------------------
 
-// The tooltip window is made just after the bar is first painted, once the
-// program has had time to wait for input (a timer), or before that when it
-// is first wanted: the pointer on the bar, or a caller asking for it. It is
-// a top-level window, which the first paint does not need and which costs
-// the start milliseconds under Wine. Its owner is the bar's frame, floating
-// or not, as when it was made with the bar.
+// The tooltip window is made as soon as the bar has the tooltip style. Its
+// owner is the bar's frame, floating or not; the system destroys the tooltip
+// with its owner, and the CWnd then lets go of the handle. Once it ended, it
+// is made again when next wanted: a new layout, the pointer on the bar, or a
+// caller asking for it.
 HWND CToolBar::GetToolTipWnd() {
     EnsureToolTip();
     return m_wndToolTip.m_hWnd;
 }
 
-LRESULT CToolBar::OnTimer(WPARAM wParam, LPARAM) {
-    if (wParam != kToolTipTimer) return Default();
-    ::KillTimer(m_hWnd, kToolTipTimer);
-    EnsureToolTip();
-    return 0;
-}
-
-// The system destroys the tooltip with its owner; the CWnd lets go of the
-// handle then, and destroys a tooltip still there when the bar ends.
 bool CToolBar::EnsureToolTip() {
     if (m_wndToolTip.m_hWnd) return true;
     if (!m_hWnd || !(m_dwStyle & CBRS_TOOLTIPS)) return false;
-    ::KillTimer(m_hWnd, kToolTipTimer);
     CWnd* frame = m_pOwnerFrame ? m_pOwnerFrame->GetHostWnd() : nullptr;
     CWnd* owner = frame && frame->m_hWnd ? frame : this;
     // A tooltip places and sizes itself each time it shows.
@@ -346,7 +334,10 @@ void CToolBar::UpdateToolTips() {
         m_wndToolTip.DestroyWindow();
         return;
     }
-    if (m_wndToolTip.m_hWnd) SetToolTipTools();
+    if (m_wndToolTip.m_hWnd)
+        SetToolTipTools();
+    else
+        EnsureToolTip();  // which gives the new window its tools
 }
 
 // One tool per shown button; its text is what follows the first newline
@@ -439,8 +430,6 @@ void CToolBar::DrawButton(HDC hDC, HDC hImageDC, const Button& b) const {
 }
 
 void CToolBar::OnPaint() {
-    if (!m_bToolTipTimerSet && !m_wndToolTip.m_hWnd && (m_dwStyle & CBRS_TOOLTIPS))
-        m_bToolTipTimerSet = ::SetTimer(m_hWnd, kToolTipTimer, USER_TIMER_MINIMUM, nullptr) != 0;
     CPaintDC dc(this);
     HDC hDC = dc.GetSafeHdc();
     OwnedDC imageDC(CreateCompatibleDC(hDC));
