@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "framework/logic/BarGeometry.h"
+#include "framework/logic/Geometry.h"
 
 enum class DockEdge { Top, Bottom, Left, Right };
 
@@ -14,35 +14,35 @@ constexpr int kDockZoneDepth = 20;
 
 // The zone of a dock bar (its screen rectangle) along an edge: at least
 // kDockZoneDepth deep into the frame and half that out of it.
-BarRect DockZone(BarRect dockBar, DockEdge edge);
+Rect DockZone(Rect dockBar, DockEdge edge);
 
 struct DockCandidate {
-    BarRect zone;
+    Rect zone;
     bool allowed = false;  // the dragged bar may dock on it
 };
 
 // The candidate whose zone holds the pointer: `current` (where the bar is
 // docked, -1 for none) first, then the others in order. -1: it floats.
 int ChooseDockBar(const std::vector<DockCandidate>& candidates, int current,
-                  BarPoint pointer);
+                  Point pointer);
 
 // The outline of a bar of `size` under the pointer, keeping the pointer at
 // the same place inside it as it was grabbed (at `grab` inside `from`), as
 // far as the new shape allows.
-BarRect DragOutline(BarSize size, BarPoint grab, const BarRect& from, BarPoint pointer);
+Rect DragOutline(Size size, Point grab, const Rect& from, Point pointer);
 
 // What decides where a docked bar floats when it is double-clicked.
 struct FloatRequest {
-    BarRect docked;             // the docked bar (screen)
+    Rect docked;             // the docked bar (screen)
     DockEdge edge = DockEdge::Top;
-    BarSize window;             // the floating window it gets
+    Size window;             // the floating window it gets
     bool hasLastPlace = false;  // it floated before, with its window at
-    BarPoint lastPlace;         // this top-left corner
-    BarRect avoid;              // the frame's status bar; empty for none
-    BarRect workArea;           // the screen less the task bar
+    Point lastPlace;         // this top-left corner
+    Rect avoid;              // the frame's status bar; empty for none
+    Rect workArea;           // the screen less the task bar
 };
 
 // The top-left corner of the floating window: where it last floated, else
 // beside where it was docked, on the side towards the frame's inside.
 // Either way it is kept inside the work area and off the status bar.
-BarPoint FloatingPlace(const FloatRequest& request);
+Point FloatingPlace(const FloatRequest& request);

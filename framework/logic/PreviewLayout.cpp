@@ -8,12 +8,8 @@
 
 namespace {
 
-struct SheetSize {
-    int width, height;
-};
-
-SheetSize SheetSizeFor(const PreviewPlacement& p) {
-    PreviewSize area = p.client;
+Size SheetSizeFor(const PreviewPlacement& p) {
+    Size area = p.client;
     if (p.zoom) {
         area.cx += p.scrollBars.cx;
         area.cy += p.scrollBars.cy;
@@ -28,31 +24,30 @@ SheetSize SheetSizeFor(const PreviewPlacement& p) {
             std::max(1, int(paperH * scale + 0.5))};
 }
 
-PreviewSize ContentOf(const PreviewPlacement& p, SheetSize sheet) {
+Size ContentOf(const PreviewPlacement& p, Size sheet) {
     int sheets = std::max(1, p.sheets);
-    return {sheets * sheet.width + (sheets + 1) * kPreviewGap,
-            sheet.height + 2 * kPreviewGap};
+    return {sheets * sheet.cx + (sheets + 1) * kPreviewGap,
+            sheet.cy + 2 * kPreviewGap};
 }
 
 }  // namespace
 
-std::vector<PreviewRect> PlacePreviewSheets(const PreviewPlacement& p) {
-    SheetSize sheet = SheetSizeFor(p);
-    PreviewSize content = ContentOf(p, sheet);
+std::vector<Rect> PlacePreviewSheets(const PreviewPlacement& p) {
+    Size sheet = SheetSizeFor(p);
+    Size content = ContentOf(p, sheet);
     int x0 = content.cx <= p.client.cx ? (p.client.cx - content.cx) / 2
-                                       : -p.scroll.cx;
+                                       : -p.scroll.x;
     int y0 = content.cy <= p.client.cy ? (p.client.cy - content.cy) / 2
-                                       : -p.scroll.cy;
-    std::vector<PreviewRect> rects;
+                                       : -p.scroll.y;
+    std::vector<Rect> rects;
     for (int i = 0; i < std::max(1, p.sheets); ++i) {
-        int left = x0 + kPreviewGap + i * (sheet.width + kPreviewGap);
-        rects.push_back({left, y0 + kPreviewGap, left + sheet.width,
-                         y0 + kPreviewGap + sheet.height});
+        int left = x0 + kPreviewGap + i * (sheet.cx + kPreviewGap);
+        rects.push_back(Rect::At({left, y0 + kPreviewGap}, sheet));
     }
     return rects;
 }
 
-PreviewSize PreviewContentSize(const PreviewPlacement& p) {
+Size PreviewContentSize(const PreviewPlacement& p) {
     return ContentOf(p, SheetSizeFor(p));
 }
 
@@ -86,13 +81,12 @@ int ScaleRounded(int a, int b, int c) {
     return negative ? -int(q) : int(q);
 }
 
-PreviewRect MapPrintableArea(const PreviewRect& sheet, PreviewSize paper,
-                             PreviewSize offset, PreviewSize printable) {
-    int pw = sheet.right - sheet.left, ph = sheet.bottom - sheet.top;
-    return {sheet.left + ScaleRounded(offset.cx, pw, paper.cx),
-            sheet.top + ScaleRounded(offset.cy, ph, paper.cy),
-            sheet.left + ScaleRounded(offset.cx + printable.cx, pw, paper.cx),
-            sheet.top + ScaleRounded(offset.cy + printable.cy, ph, paper.cy)};
+Rect MapPrintableArea(const Rect& sheet, Size paper, Point offset, Size printable) {
+    int pw = sheet.Width(), ph = sheet.Height();
+    return {sheet.left + ScaleRounded(offset.x, pw, paper.cx),
+            sheet.top + ScaleRounded(offset.y, ph, paper.cy),
+            sheet.left + ScaleRounded(offset.x + printable.cx, pw, paper.cx),
+            sheet.top + ScaleRounded(offset.y + printable.cy, ph, paper.cy)};
 }
 
 CString PreviewPageLine(const CString& description, int sheetsShown,

@@ -7,18 +7,7 @@
 #include <vector>
 
 #include "framework/core/CString.h"
-
-struct PreviewSize {
-    int cx, cy;
-};
-
-struct PreviewRect {
-    int left, top, right, bottom;
-    bool operator==(const PreviewRect& o) const {
-        return left == o.left && top == o.top && right == o.right &&
-               bottom == o.bottom;
-    }
-};
+#include "framework/logic/Geometry.h"
 
 // Zoom is 0 (whole pages) up to this: each step doubles the sheet.
 constexpr int kPreviewMaxZoom = 2;
@@ -29,22 +18,22 @@ constexpr int kPreviewShadow = 3;
 constexpr int kPreviewScrollLine = 16;
 
 struct PreviewPlacement {
-    PreviewSize client;      // the preview's client area now
-    PreviewSize scrollBars;  // width of a vertical, height of a horizontal bar
-    PreviewSize paper;       // the sheet in printer dots
+    Size client;             // the preview's client area now
+    Size scrollBars;         // width of a vertical, height of a horizontal bar
+    Size paper;              // the sheet in printer dots
     int slots = 1;           // pages side by side the sheets are sized for
     int sheets = 1;          // sheets drawn (those with something on them)
     int zoom = 0;
-    PreviewSize scroll = {0, 0};  // scroll position while zoomed
+    Point scroll = {0, 0};   // scroll position while zoomed
 };
 
 // The sheets in client coordinates, left to right; centred where the
 // picture fits, else shifted by the scroll position. Zoom is a multiple of
 // the whole-page fit, measured without the scroll bars that zooming brings.
-std::vector<PreviewRect> PlacePreviewSheets(const PreviewPlacement& p);
+std::vector<Rect> PlacePreviewSheets(const PreviewPlacement& p);
 
 // The whole picture's size (sheets and gaps) at scroll position 0.
-PreviewSize PreviewContentSize(const PreviewPlacement& p);
+Size PreviewContentSize(const PreviewPlacement& p);
 
 // A scroll position kept within 0 and the content less one page.
 int ClampPreviewScroll(int pos, int content, int page);
@@ -58,8 +47,7 @@ int PreviewScrollTarget(PreviewScroll action, int pos, int nPage, int nMin,
 
 // The printable area on a sheet drawn at `sheet`, for a paper of `paper`
 // dots whose printable area of `printable` dots starts at `offset` dots.
-PreviewRect MapPrintableArea(const PreviewRect& sheet, PreviewSize paper,
-                             PreviewSize offset, PreviewSize printable);
+Rect MapPrintableArea(const Rect& sheet, Size paper, Point offset, Size printable);
 
 // a * b / c rounded to the nearest, halves away from zero (the system's
 // MulDiv); -1 when c is 0.

@@ -3,26 +3,26 @@
 #include <algorithm>
 #include <utility>
 
-ToolBarLayout::ToolBarLayout(BarSize button, std::vector<bool> isSeparator)
+ToolBarLayout::ToolBarLayout(Size button, std::vector<bool> isSeparator)
     : m_button(button), m_isSeparator(std::move(isSeparator)) {}
 
-BarSize ToolBarLayout::Arrange(int wrapWidth, bool vertical,
-                               std::vector<BarRect>* pRects) const {
-    std::vector<BarRect>& rects = *pRects;
-    rects.assign(m_isSeparator.size(), BarRect{});
+Size ToolBarLayout::Arrange(int wrapWidth, bool vertical,
+                               std::vector<Rect>* pRects) const {
+    std::vector<Rect>& rects = *pRects;
+    rects.assign(m_isSeparator.size(), Rect{});
     const int bw = m_button.cx, bh = m_button.cy;
     int x = 0, y = 0, right = 0, bottom = 0;
     bool rowHasButton = false;
     std::vector<size_t> pendingSeparators;  // dropped if the row ends here
     auto dropPending = [&]() {
-        for (size_t j : pendingSeparators) rects[j] = BarRect{};
+        for (size_t j : pendingSeparators) rects[j] = Rect{};
         pendingSeparators.clear();
     };
     for (size_t i = 0; i < m_isSeparator.size(); ++i) {
         if (m_isSeparator[i]) {
             if (!rowHasButton) continue;  // never at the start of a row
-            rects[i] = vertical ? BarRect{0, y, bw, y + kSeparatorWidth}
-                                : BarRect{x, y, x + kSeparatorWidth, y + bh};
+            rects[i] = vertical ? Rect{0, y, bw, y + kSeparatorWidth}
+                                : Rect{x, y, x + kSeparatorWidth, y + bh};
             (vertical ? y : x) += kSeparatorWidth;
             pendingSeparators.push_back(i);
             continue;
@@ -33,7 +33,7 @@ BarSize ToolBarLayout::Arrange(int wrapWidth, bool vertical,
             y += bh;
         }
         pendingSeparators.clear();
-        rects[i] = BarRect{x, y, x + bw, y + bh};
+        rects[i] = Rect{x, y, x + bw, y + bh};
         if (vertical)
             y += bh;
         else
@@ -43,20 +43,20 @@ BarSize ToolBarLayout::Arrange(int wrapWidth, bool vertical,
         rowHasButton = true;
     }
     dropPending();  // nothing ends a row or column with a gap
-    return BarSize{right, bottom};
+    return Size{right, bottom};
 }
 
 int ToolBarLayout::WrapWidthFor(int length, bool byHeight) const {
-    std::vector<BarRect> rects;
+    std::vector<Rect> rects;
     Arrange(kOneRow, false, &rects);
     std::vector<int> widths;
     for (size_t i = 0; i < rects.size(); ++i)
         if (!m_isSeparator[i]) widths.push_back(rects[i].right);
     if (widths.empty()) return kOneRow;
     int best = -1;
-    BarSize bestSize;
+    Size bestSize;
     for (int w : widths) {
-        BarSize s = Arrange(w, false, &rects);
+        Size s = Arrange(w, false, &rects);
         bool fits = byHeight ? s.cy <= length : s.cx <= length;
         if (!fits) continue;
         bool better = best < 0 ||
@@ -72,7 +72,7 @@ int ToolBarLayout::WrapWidthFor(int length, bool byHeight) const {
     return byHeight ? widths.back() : widths.front();
 }
 
-int ToolBarLayout::RowCount(const std::vector<BarRect>& rects) const {
+int ToolBarLayout::RowCount(const std::vector<Rect>& rects) const {
     int rows = 0, lastTop = -1;
     for (size_t i = 0; i < rects.size() && i < m_isSeparator.size(); ++i) {
         if (m_isSeparator[i] || rects[i].IsEmpty()) continue;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "framework/logic/BarGeometry.h"
+#include "framework/logic/Geometry.h"
 
 class ToolBarLayout {
 public:
@@ -15,20 +15,20 @@ public:
     static constexpr int kSeparatorWidth = 8;
 
     // isSeparator: one entry per item, in order.
-    ToolBarLayout(BarSize button, std::vector<bool> isSeparator);
+    ToolBarLayout(Size button, std::vector<bool> isSeparator);
 
     // The item rectangles (empty for a dropped separator) and the size they
     // take together.
-    BarSize Arrange(int wrapWidth, bool vertical, std::vector<BarRect>* rects) const;
+    Size Arrange(int wrapWidth, bool vertical, std::vector<Rect>* rects) const;
     // The wrap width whose layout fits a width (byHeight false: the widest
     // that is not wider) or a height (the tallest that is not taller, the
     // narrowest of those). When none fits: one button a row for a width,
     // one row for a height.
     int WrapWidthFor(int length, bool byHeight) const;
     // Rows of a layout: distinct tops of its shown buttons.
-    int RowCount(const std::vector<BarRect>& rects) const;
+    int RowCount(const std::vector<Rect>& rects) const;
 
 private:
-    BarSize m_button;
+    Size m_button;
     std::vector<bool> m_isSeparator;
 };

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "framework/logic/DockGeometry.h"
-#include "framework/win/BarGeometryWin.h"
+#include "framework/win/GeometryWin.h"
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockBar.h"
 #include "framework/win/CDockSite.h"
@@ -18,8 +18,8 @@ POINT Offset(POINT a, POINT b) { return POINT{a.x - b.x, a.y - b.y}; }
 
 RECT CDockContext::PlaceSize(SIZE size, POINT grab, const RECT& from,
                              POINT pt) {
-    return ToRECT(DragOutline(ToBarSize(size), ToBarPoint(grab), ToBarRect(from),
-                              ToBarPoint(pt)));
+    return ToRECT(DragOutline(ToSize(size), ToPoint(grab), ToRect(from),
+                              ToPoint(pt)));
 }
 
 HWND CDockContext::OuterWindow() const {

@@ -2,7 +2,7 @@
 
 #include "framework/logic/DockGeometry.h"
 #include "framework/res/FrameworkIds.h"
-#include "framework/win/BarGeometryWin.h"
+#include "framework/win/GeometryWin.h"
 #include "framework/win/CBarHost.h"
 #include "framework/win/CControlBar.h"
 #include "framework/win/CDockBar.h"
@@ -127,23 +127,23 @@ POINT CDockSite::FloatingPlaceFor(CControlBar* pBar) const {
     FloatRequest request;
     RECT docked;
     pBar->GetWindowRect(&docked);
-    request.docked = ToBarRect(docked);
+    request.docked = ToRect(docked);
     if (CDockBar* dock = pBar->m_place.pDockBar) request.edge = dock->GetEdge();
     SIZE bar = pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
-    request.window = ToBarSize(CMiniDockFrameWnd::WindowSizeFor(bar, pBar->GetBarStyle()));
+    request.window = ToSize(CMiniDockFrameWnd::WindowSizeFor(bar, pBar->GetBarStyle()));
     request.hasLastPlace = pBar->m_place.hasFloated;
-    request.lastPlace = ToBarPoint(pBar->m_place.ptLastFloat);
+    request.lastPlace = ToPoint(pBar->m_place.ptLastFloat);
     CControlBar* status = m_pFrame->GetControlBar(AFX_IDW_STATUS_BAR);
     if (status && status->IsVisible()) {
         RECT r;
         status->GetWindowRect(&r);
-        request.avoid = ToBarRect(r);
+        request.avoid = ToRect(r);
     }
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
     if (GetMonitorInfoA(MonitorFromWindow(FrameWindow(), MONITOR_DEFAULTTONEAREST),
                         &monitor))
-        request.workArea = ToBarRect(monitor.rcWork);
+        request.workArea = ToRect(monitor.rcWork);
     return ToPOINT(FloatingPlace(request));
 }
 
@@ -159,7 +159,7 @@ void CDockSite::RememberFloatingPlace(CControlBar* pBar) {
 RECT CDockSite::GetDockZone(CDockBar* pDockBar) const {
     RECT r;
     pDockBar->GetWindowRect(&r);
-    return ToRECT(DockZone(ToBarRect(r), pDockBar->GetEdge()));
+    return ToRECT(DockZone(ToRect(r), pDockBar->GetEdge()));
 }
 
 CDockBar* CDockSite::CanDock(POINT ptScreen, DWORD dwDockStyle,
@@ -176,10 +176,10 @@ CDockBar* CDockSite::CanDock(POINT ptScreen, DWORD dwDockStyle,
     for (CDockBar* dock : bars) {
         DockCandidate c;
         c.allowed = dock && (dock->GetBarStyle() & dwDockStyle & CBRS_ALIGN_ANY);
-        if (c.allowed) c.zone = ToBarRect(GetDockZone(dock));
+        if (c.allowed) c.zone = ToRect(GetDockZone(dock));
         candidates.push_back(c);
     }
-    int chosen = ChooseDockBar(candidates, 0, ToBarPoint(ptScreen));
+    int chosen = ChooseDockBar(candidates, 0, ToPoint(ptScreen));
     return chosen < 0 ? nullptr : bars[static_cast<size_t>(chosen)];
 }
 

@@ -14,6 +14,7 @@
 #include "framework/win/CPageImageChoice.h"
 #include "framework/win/CPrintInfo.h"
 #include "framework/win/CWinApp.h"
+#include "framework/win/GeometryWin.h"
 
 IMPLEMENT_DYNAMIC(CPreviewView, CView)
 
@@ -45,11 +46,6 @@ namespace {
 constexpr UINT kSavedPaneId = 0xEA21;
 // The preview's id until it takes the pane's.
 constexpr UINT kNewPaneId = 0xEA22;
-
-PreviewSize SizeOf(SIZE s) { return {s.cx, s.cy}; }
-PreviewSize SizeOf(POINT p) { return {p.x, p.y}; }
-RECT RectOf(const PreviewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-PreviewRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // A DC's state for the life of a scope: mapping, clipping and the DC it
 // asks about its device are put back at the end.
@@ -361,18 +357,18 @@ PreviewPlacement CPreviewView::Placement() const {
     p.client = {client.right, client.bottom};
     p.scrollBars = {::GetSystemMetrics(SM_CXVSCROLL),
                     ::GetSystemMetrics(SM_CYHSCROLL)};
-    p.paper = SizeOf(m_paper);
+    p.paper = ToSize(m_paper);
     p.slots = GetPagesShown();
     p.sheets = m_nSheets;
     p.zoom = m_nZoom;
-    p.scroll = SizeOf(m_scroll);
+    p.scroll = ToPoint(m_scroll);
     return p;
 }
 
 std::vector<RECT> CPreviewView::GetPaperRects() const {
     std::vector<RECT> rects;
-    for (const PreviewRect& r : PlacePreviewSheets(Placement()))
-        rects.push_back(RectOf(r));
+    for (const Rect& r : PlacePreviewSheets(Placement()))
+        rects.push_back(ToRECT(r));
     return rects;
 }
 
@@ -384,7 +380,7 @@ void CPreviewView::UpdateScrollBars() {
     }
     ::ShowScrollBar(m_hWnd, SB_BOTH, TRUE);
     PreviewPlacement placement = Placement();
-    PreviewSize content = PreviewContentSize(placement);
+    Size content = PreviewContentSize(placement);
     const int bars[2] = {SB_HORZ, SB_VERT};
     const int sizes[2] = {content.cx, content.cy};
     const int pages[2] = {placement.client.cx, placement.client.cy};
@@ -470,9 +466,9 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
     if (!PageExists(nPage)) return;
 
     SavedDCState saved(pDC);
-    pDC->IntersectClipRect(RectOf(
-        MapPrintableArea(RectOf(paper), SizeOf(m_paper),
-                         SizeOf(m_printOffset), SizeOf(m_printable))));
+    pDC->IntersectClipRect(ToRECT(
+        MapPrintableArea(ToRect(paper), ToSize(m_paper),
+                         ToPoint(m_printOffset), ToSize(m_printable))));
     if (DrawPageImage(pDC, paper, nPage)) return;
     pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(m_paper.cx, m_paper.cy);

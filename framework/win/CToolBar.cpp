@@ -8,8 +8,9 @@
 #include "framework/logic/CommandString.h"
 #include "framework/logic/ToolBarLayout.h"
 #include "framework/win/AfxMessages.h"
-#include "framework/win/BarGeometryWin.h"
+#include "framework/win/GeometryWin.h"
 #include "framework/win/CCmdUI.h"
+#include "framework/win/CDC.h"
 #include "framework/win/CDockContext.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/HandleOwners.h"
@@ -19,7 +20,6 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_WM_PAINT()
     ON_WM_DESTROY()
-    ON_MESSAGE(WM_TIMER, OnTimer)
     ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
     ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
     ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
@@ -231,8 +231,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
 }
 
 int CToolBar::GetRowCount() const {
-    std::vector<BarRect> rects;
-    for (const Button& b : m_buttons) rects.push_back(ToBarRect(b.rect));
+    std::vector<Rect> rects;
+    for (const Button& b : m_buttons) rects.push_back(ToRect(b.rect));
     return Layout().RowCount(rects);
 }
 
@@ -243,15 +243,15 @@ ToolBarLayout CToolBar::Layout() const {
     separators.reserve(m_buttons.size());
     for (const Button& b : m_buttons)
         separators.push_back((b.nStyle & TBBS_SEPARATOR) != 0);
-    return ToolBarLayout(ToBarSize(m_sizeButton), std::move(separators));
+    return ToolBarLayout(ToSize(m_sizeButton), std::move(separators));
 }
 
 SIZE CToolBar::LayoutItems(int wrapWidth, BOOL bVertical,
                            std::vector<RECT>* pRects) const {
-    std::vector<BarRect> rects;
-    BarSize size = Layout().Arrange(wrapWidth, bVertical != FALSE, &rects);
+    std::vector<Rect> rects;
+    Size size = Layout().Arrange(wrapWidth, bVertical != FALSE, &rects);
     pRects->clear();
-    for (const BarRect& r : rects) pRects->push_back(ToRECT(r));
+    for (const Rect& r : rects) pRects->push_back(ToRECT(r));
     return ToSIZE(size);
 }
 
@@ -303,36 +303,27 @@ void CToolBar::SetBarStyle(DWORD dwStyle) {
 
 // ---- tooltips -----------------------------------------------------------
 
-// The tooltip window is made just after the bar is first painted, once the
-// program has had time to wait for input (a timer), or before that when it
-// is first wanted: the pointer on the bar, or a caller asking for it. It is
-// a top-level window, which the first paint does not need and which costs
-// the start milliseconds under Wine. Its owner is the bar's frame, floating
-// or not, as when it was made with the bar.
+// The tooltip window is made as soon as the bar has the tooltip style. Its
+// owner is the bar's frame, floating or not; the system destroys the tooltip
+// with its owner, and the CWnd then lets go of the handle. Once it ended, it
+// is made again when next wanted: a new layout, the pointer on the bar, or a
+// caller asking for it.
 HWND CToolBar::GetToolTipWnd() {
     EnsureToolTip();
-    return m_hWndToolTip;
-}
-
-LRESULT CToolBar::OnTimer(WPARAM wParam, LPARAM) {
-    if (wParam != kToolTipTimer) return Default();
-    ::KillTimer(m_hWnd, kToolTipTimer);
-    EnsureToolTip();
-    return 0;
+    return m_wndToolTip.m_hWnd;
 }
 
 bool CToolBar::EnsureToolTip() {
-    if (m_hWndToolTip) return true;
+    if (m_wndToolTip.m_hWnd) return true;
     if (!m_hWnd || !(m_dwStyle & CBRS_TOOLTIPS)) return false;
-    ::KillTimer(m_hWnd, kToolTipTimer);
     CWnd* frame = m_pOwnerFrame ? m_pOwnerFrame->GetHostWnd() : nullptr;
-    HWND owner = frame && frame->m_hWnd ? frame->m_hWnd : m_hWnd;
-    m_hWndToolTip = CreateWindowExA(
-        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr),
-        nullptr);
-    if (!m_hWndToolTip) return false;
+    CWnd* owner = frame && frame->m_hWnd ? frame : this;
+    // A tooltip places and sizes itself each time it shows.
+    const RECT anywhere = {0, 0, 0, 0};
+    if (!m_wndToolTip.CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               anywhere, owner, 0))
+        return false;
     SetToolTipTools();
     return true;
 }
@@ -340,11 +331,13 @@ bool CToolBar::EnsureToolTip() {
 void CToolBar::UpdateToolTips() {
     if (!m_hWnd) return;
     if (!(m_dwStyle & CBRS_TOOLTIPS)) {
-        if (m_hWndToolTip) ::DestroyWindow(m_hWndToolTip);
-        m_hWndToolTip = nullptr;
+        m_wndToolTip.DestroyWindow();
         return;
     }
-    if (m_hWndToolTip) SetToolTipTools();
+    if (m_wndToolTip.m_hWnd)
+        SetToolTipTools();
+    else
+        EnsureToolTip();  // which gives the new window its tools
 }
 
 // One tool per shown button; its text is what follows the first newline
@@ -353,10 +346,10 @@ void CToolBar::SetToolTipTools() {
     TTTOOLINFOA info = {};
     info.cbSize = TTTOOLINFOA_V2_SIZE;
     info.hwnd = m_hWnd;
-    while (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0,
-                          reinterpret_cast<LPARAM>(&info))) {
-        ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0,
-                       reinterpret_cast<LPARAM>(&info));
+    while (m_wndToolTip.SendMessage(TTM_ENUMTOOLSA, 0,
+                                    reinterpret_cast<LPARAM>(&info))) {
+        m_wndToolTip.SendMessage(TTM_DELTOOLA, 0,
+                                 reinterpret_cast<LPARAM>(&info));
         info = {};
         info.cbSize = TTTOOLINFOA_V2_SIZE;
         info.hwnd = m_hWnd;
@@ -374,8 +367,8 @@ void CToolBar::SetToolTipTools() {
         tool.uId = i;
         tool.rect = b.rect;
         tool.lpszText = const_cast<char*>(tip.GetString());
-        ::SendMessageA(m_hWndToolTip, TTM_ADDTOOLA, 0,
-                       reinterpret_cast<LPARAM>(&tool));
+        m_wndToolTip.SendMessage(TTM_ADDTOOLA, 0,
+                                 reinterpret_cast<LPARAM>(&tool));
     }
 }
 
@@ -384,8 +377,8 @@ void CToolBar::RelayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg = {m_hWnd, message, wParam, lParam,
                static_cast<DWORD>(GetMessageTime()), {0, 0}};
     GetCursorPos(&msg.pt);
-    ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0,
-                   reinterpret_cast<LPARAM>(&msg));
+    m_wndToolTip.SendMessage(TTM_RELAYEVENT, 0,
+                             reinterpret_cast<LPARAM>(&msg));
 }
 
 // ---- command UI -----------------------------------------------------------
@@ -437,20 +430,15 @@ void CToolBar::DrawButton(HDC hDC, HDC hImageDC, const Button& b) const {
 }
 
 void CToolBar::OnPaint() {
-    if (!m_bToolTipTimerSet && !m_hWndToolTip && (m_dwStyle & CBRS_TOOLTIPS))
-        m_bToolTipTimerSet = ::SetTimer(m_hWnd, kToolTipTimer, USER_TIMER_MINIMUM, nullptr) != 0;
-    PAINTSTRUCT ps;
-    HDC hDC = BeginPaint(m_hWnd, &ps);
-    {
-        OwnedDC imageDC(CreateCompatibleDC(hDC));
-        for (const Button& b : m_buttons) {
-            if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
-            RECT overlap;
-            if (IntersectRect(&overlap, &b.rect, &ps.rcPaint))
-                DrawButton(hDC, imageDC.Get(), b);
-        }
+    CPaintDC dc(this);
+    HDC hDC = dc.GetSafeHdc();
+    OwnedDC imageDC(CreateCompatibleDC(hDC));
+    for (const Button& b : m_buttons) {
+        if ((b.nStyle & TBBS_SEPARATOR) || IsRectEmpty(&b.rect)) continue;
+        RECT overlap;
+        if (IntersectRect(&overlap, &b.rect, &dc.m_ps.rcPaint))
+            DrawButton(hDC, imageDC.Get(), b);
     }
-    EndPaint(m_hWnd, &ps);
 }
 
 void CToolBar::InvalidateButton(int nIndex) {
@@ -566,7 +554,6 @@ LRESULT CToolBar::OnSysColorChange(WPARAM, LPARAM) {
 }
 
 void CToolBar::OnDestroy() {
-    if (m_hWndToolTip) ::DestroyWindow(m_hWndToolTip);
-    m_hWndToolTip = nullptr;
+    m_wndToolTip.DestroyWindow();
     Default();
 }

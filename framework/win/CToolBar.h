@@ -56,7 +56,8 @@ public:
     void SetButtonStyle(int nIndex, UINT nStyle);
     // Rows of the current layout.
     int GetRowCount() const;
-    // The bar's tooltip window (CBRS_TOOLTIPS), made when first asked for.
+    // The bar's tooltip window, made with the style CBRS_TOOLTIPS, and
+    // again when asked for once it has ended.
     HWND GetToolTipWnd();
 
     void SetBarStyle(DWORD dwStyle) override;
@@ -102,16 +103,13 @@ protected:
     // The images take the new 3-D colours.
     LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
-    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     std::vector<Button> m_buttons;
     SIZE m_sizeImage = {16, 15};
     SIZE m_sizeButton = {23, 22};
     OwnedBitmap m_hbmImages;  // the strip, in the system's 3-D colours
     OwnedBitmap m_hbmMask;    // 1 where the strip shows background
-    HWND m_hWndToolTip = nullptr;
-    static const UINT_PTR kToolTipTimer = 1;  // makes the tooltip after the first paint
-    bool m_bToolTipTimerSet = false;
+    CWnd m_wndToolTip;              // the tooltip window (CBRS_TOOLTIPS)
     UINT m_nIDBitmap = 0;           // the bitmap resource of the images
     int m_nMRUWidth = 0x7FFFFFFF;   // floating wrap width; one row at first
     int m_iHot = -1;                // the button under the pointer

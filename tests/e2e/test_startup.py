@@ -1,7 +1,7 @@
 """Start-up and the About box through the real program: the main window
 appears as "Untitled - korvex", painted without the common dialogs or the
 spooler loaded (they come with the first dialog), the toolbar's tooltip
-window follows the first paint by itself, Help > About opens the
+window is there by itself, Help > About opens the
 About box centred over it, Enter closes it, closing the window ends the
 program with exit code 0."""
 
@@ -71,12 +71,12 @@ def test_dialogs_and_spooler_load_with_the_first_dialog(s):
     assert app.wait() == 0
 
 
-def test_the_toolbar_tooltip_follows_the_first_paint_unasked(s):
+def test_the_toolbar_tooltip_is_there_unasked(s):
     app = s.start()
     main = s.find_window(MAIN_TITLE)
     main.wait_painted()
-    # No input reaches the program: the window is made after the paint all
-    # the same, hidden until the pointer rests on a button.
+    # No input reaches the program: the window is made all the same, hidden
+    # until the pointer rests on a button.
     tip = e2e.wait_until(lambda: [w for w in s.windows() if w.pid == main.pid and w.cls == "tooltips_class32"],
                          what="the toolbar's tooltip window")[0]
     assert not tip.style()[0] & WS_VISIBLE, "the tooltip shows with no pointer on the toolbar"
@@ -100,4 +100,4 @@ def test_escape_and_close_box_close_about(s):
 
 if __name__ == "__main__":
     e2e.run_tests(test_about_box_and_clean_exit, test_dialogs_and_spooler_load_with_the_first_dialog,
-                  test_the_toolbar_tooltip_follows_the_first_paint_unasked, test_escape_and_close_box_close_about)
+                  test_the_toolbar_tooltip_is_there_unasked, test_escape_and_close_box_close_about)

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Describe(const BarRect& r) {
+std::string Describe(const Rect& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
@@ -14,9 +14,9 @@ std::string Describe(const BarRect& r) {
 TEST(DockGeometry, ZonesReachIntoTheFrameAndALittleOutOfIt) {
     struct Row {
         const char* what;
-        BarRect bar;
+        Rect bar;
         DockEdge edge;
-        BarRect zone;
+        Rect zone;
     };
     const Row rows[] = {
         {"empty top", {0, 50, 600, 50}, DockEdge::Top, {0, 40, 600, 70}},
@@ -28,7 +28,7 @@ TEST(DockGeometry, ZonesReachIntoTheFrameAndALittleOutOfIt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        BarRect zone = DockZone(row.bar, row.edge);
+        Rect zone = DockZone(row.bar, row.edge);
         EXPECT_EQ(row.zone, zone) << Describe(zone);
     }
 }
@@ -42,7 +42,7 @@ TEST(DockGeometry, TheDockBarNowHeldIsTriedFirstThenTheOthersInOrder) {
     };
     struct Row {
         const char* what;
-        BarPoint pointer;
+        Point pointer;
         int current;
         int chosen;
     };
@@ -63,13 +63,13 @@ TEST(DockGeometry, TheDockBarNowHeldIsTriedFirstThenTheOthersInOrder) {
 }
 
 TEST(DockGeometry, TheOutlineKeepsThePointerWhereItHeldTheBar) {
-    const BarRect from{100, 100, 300, 130};  // grabbed at (10, 15) inside
+    const Rect from{100, 100, 300, 130};  // grabbed at (10, 15) inside
     struct Row {
         const char* what;
-        BarSize size;
-        BarPoint grab;
-        BarPoint pointer;
-        BarRect outline;
+        Size size;
+        Point grab;
+        Point pointer;
+        Rect outline;
     };
     const Row rows[] = {
         {"same shape", {200, 30}, {10, 15}, {400, 400}, {390, 385, 590, 415}},
@@ -80,24 +80,24 @@ TEST(DockGeometry, TheOutlineKeepsThePointerWhereItHeldTheBar) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        BarRect r = DragOutline(row.size, row.grab, from, row.pointer);
+        Rect r = DragOutline(row.size, row.grab, from, row.pointer);
         EXPECT_EQ(row.outline, r) << Describe(r);
     }
 }
 
 TEST(DockGeometry, AFloatedBarGoesWhereItLastFloatedOrBesideItsDockOnScreenOffTheStatusBar) {
-    const BarRect screen{0, 0, 1280, 1024};
-    const BarRect status{100, 830, 700, 850};
-    const BarSize window{200, 60};
+    const Rect screen{0, 0, 1280, 1024};
+    const Rect status{100, 830, 700, 850};
+    const Size window{200, 60};
     struct Row {
         const char* what;
-        BarRect docked;
+        Rect docked;
         DockEdge edge;
         bool hasLast;
-        BarPoint last;
-        BarRect avoid;
-        BarRect work;
-        BarPoint place;
+        Point last;
+        Rect avoid;
+        Rect work;
+        Point place;
     };
     const Row rows[] = {
         {"top: below the dock", {100, 150, 700, 180}, DockEdge::Top, false, {}, status, screen, {100, 180}},
@@ -132,10 +132,10 @@ TEST(DockGeometry, AFloatedBarGoesWhereItLastFloatedOrBesideItsDockOnScreenOffTh
         request.lastPlace = row.last;
         request.avoid = row.avoid;
         request.workArea = row.work;
-        BarPoint at = FloatingPlace(request);
+        Point at = FloatingPlace(request);
         EXPECT_EQ(row.place.x, at.x);
         EXPECT_EQ(row.place.y, at.y);
-        BarRect placed = BarRect::At(at, window);
+        Rect placed = Rect::At(at, window);
         EXPECT_FALSE(placed.Intersects(row.avoid)) << Describe(placed);
     }
 }

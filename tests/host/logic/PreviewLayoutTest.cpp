@@ -6,11 +6,11 @@
 
 namespace {
 
-const PreviewSize kA4 = {2480, 3508};  // dots at 300 dpi
+const Size kA4 = {2480, 3508};  // dots at 300 dpi
 
-std::string Str(const std::vector<PreviewRect>& rects) {
+std::string Str(const std::vector<Rect>& rects) {
     std::string out;
-    for (const PreviewRect& r : rects)
+    for (const Rect& r : rects)
         out += "(" + std::to_string(r.left) + "," + std::to_string(r.top) +
                "," + std::to_string(r.right) + "," + std::to_string(r.bottom) +
                ")";
@@ -60,7 +60,7 @@ TEST(PreviewLayout, SheetsPlacedForPagesAndZoom) {
 
 TEST(PreviewLayout, ContentAndScrollLimits) {
     PreviewPlacement zoomed = {{800, 600}, {16, 16}, kA4, 1, 1, 1, {0, 0}};
-    PreviewSize content = PreviewContentSize(zoomed);
+    Size content = PreviewContentSize(zoomed);
     EXPECT_EQ(content.cx, 848 + 16);
     EXPECT_EQ(content.cy, 1200 + 16);
 
@@ -93,9 +93,11 @@ TEST(PreviewLayout, ContentAndScrollLimits) {
 
 TEST(PreviewLayout, PrintableAreaOnTheSheet) {
     struct Row {
-        PreviewRect sheet;
-        PreviewSize paper, offset, printable;
-        PreviewRect expected;
+        Rect sheet;
+        Size paper;
+        Point offset;
+        Size printable;
+        Rect expected;
     };
     const Row rows[] = {
         // A4 with a 50-dot margin, on a sheet of a fifth of its size.

@@ -10,9 +10,9 @@ namespace {
 // korvex's toolbar: New Open Save | Cut Copy Paste | Print About, 23 x 22.
 const std::vector<bool> kItems = {false, false, false, true, false,
                                   false, false, true,  false, false};
-const BarSize kButton{23, 22};
+const Size kButton{23, 22};
 
-std::string Describe(const BarRect& r) {
+std::string Describe(const Rect& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
@@ -22,7 +22,7 @@ TEST(ToolBarLayout, ArrangesRowsColumnsAndWrapsWithoutSeparatorsAtTheEnds) {
         const char* what;
         int wrap;
         bool vertical;
-        BarSize size;
+        Size size;
         int rows;
         std::vector<int> lefts;  // of every item; -1: dropped
         std::vector<int> tops;
@@ -45,8 +45,8 @@ TEST(ToolBarLayout, ArrangesRowsColumnsAndWrapsWithoutSeparatorsAtTheEnds) {
     ToolBarLayout layout(kButton, kItems);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        std::vector<BarRect> rects;
-        BarSize size = layout.Arrange(row.wrap, row.vertical, &rects);
+        std::vector<Rect> rects;
+        Size size = layout.Arrange(row.wrap, row.vertical, &rects);
         EXPECT_EQ(row.size.cx, size.cx);
         EXPECT_EQ(row.size.cy, size.cy);
         EXPECT_EQ(row.rows, row.vertical ? 10 : layout.RowCount(rects));
@@ -93,8 +93,8 @@ TEST(ToolBarLayout, PicksTheFloatingShapeForAWidthOrAHeight) {
 
 TEST(ToolBarLayout, AnEmptyBarTakesNoRoom) {
     ToolBarLayout layout(kButton, {true, true});
-    std::vector<BarRect> rects;
-    BarSize size = layout.Arrange(ToolBarLayout::kOneRow, false, &rects);
+    std::vector<Rect> rects;
+    Size size = layout.Arrange(ToolBarLayout::kOneRow, false, &rects);
     EXPECT_EQ(0, size.cx);
     EXPECT_EQ(0, size.cy);
     EXPECT_EQ(0, layout.RowCount(rects));

@@ -224,6 +224,38 @@ TEST_F(FrameBarsTest, RestingOnAButtonShowsItsPromptAndItsTooltip) {
     EXPECT_EQ("Ready", PaneText(frame, 0));
 }
 
+// The tooltip window ends with the bar's tooltip style, or with its owner;
+// asked for again, the bar makes a new one with a tool for every button.
+TEST_F(FrameBarsTest, AnEndedTooltipWindowIsMadeAgainWhenAskedFor) {
+    const DWORD style = Bar().GetBarStyle();
+    LRESULT buttons = 0;
+    for (const CCommandRow& row : CommandTable()) buttons += row.button >= 0;
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> end;
+    };
+    const Row rows[] = {
+        {"tooltips switched off, then on",
+         [&](HWND) {
+             Bar().SetBarStyle(style & ~CBRS_TOOLTIPS);
+             EXPECT_EQ(nullptr, Bar().GetToolTipWnd());
+             Bar().SetBarStyle(style);
+         }},
+        {"destroyed by the system, as its owner's end does",
+         [](HWND tip) { DestroyWindow(tip); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND tip = Bar().GetToolTipWnd();
+        ASSERT_TRUE(IsWindow(tip));
+        row.end(tip);
+        EXPECT_FALSE(IsWindow(tip));
+        HWND again = Bar().GetToolTipWnd();
+        ASSERT_TRUE(IsWindow(again));
+        EXPECT_EQ(buttons, SendMessageA(again, TTM_GETTOOLCOUNT, 0, 0));
+    }
+}
+
 TEST_F(FrameBarsTest, ClickingAButtonRunsItsCommandUnlessItIsGrayed) {
     for (const CCommandRow& row : CommandTable()) {
         if (row.button < 0) continue;

@@ -345,8 +345,10 @@ void PlayInput(const std::vector<std::function<void()>>& steps, DWORD intervalMs
     g_steps = steps;
     g_nextStep = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, intervalMs, &RunNextStep);
-    PumpWhile([] { return g_nextStep >= g_steps.size() && InputArrived(); },
-              kStepGiveUpMs * (steps.size() + 1), false);
+    bool played = PumpWhile([] { return g_nextStep >= g_steps.size() && InputArrived(); },
+                            kStepGiveUpMs * (steps.size() + 1), false);
     KillTimer(nullptr, timer);
-    PumpWhile([] { return NoModalLoop() && GetQueueStatus(QS_ALLINPUT) == 0; }, 20000, false);
+    if (!played) ADD_FAILURE() << "only " << g_nextStep << " of " << g_steps.size() << " steps ran";
+    if (!PumpWhile([] { return NoModalLoop() && GetQueueStatus(QS_ALLINPUT) == 0; }, 20000, false))
+        ADD_FAILURE() << "after the input a menu, drag or sizing loop stayed open, or messages kept coming";
 }
