@@ -112,7 +112,7 @@ int PrintPage(int points, bool image) {
     if (image) {
         PageImage page(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
         if (!CPageImageChoice::DrawInto(&dc, &page, draw)) return 4;
-        CPageBandSender::Send(page, dc.m_hDC);
+        CPageBandSender::Send(page, dc.GetSafeHdc());
     } else {
         draw(dc);
         dc.Flush();

@@ -1,26 +1,7 @@
 #include "framework/win/CViewBuffer.h"
 
 #include "framework/win/CDC.h"
-
-namespace {
-
-// Puts the DC's state (pen, mapping, position) back as it was before the
-// view drew, also when the drawing was cancelled.
-class SavedDCState {
-public:
-    explicit SavedDCState(HDC hDC) : m_hDC(hDC), m_saved(::SaveDC(hDC)) {}
-    ~SavedDCState() {
-        if (m_saved) ::RestoreDC(m_hDC, m_saved);
-    }
-    SavedDCState(const SavedDCState&) = delete;
-    SavedDCState& operator=(const SavedDCState&) = delete;
-
-private:
-    HDC m_hDC;
-    int m_saved;
-};
-
-}  // namespace
+#include "framework/win/SavedDCState.h"
 
 bool CViewBuffer::Allocate(SIZE size) {
     if (m_bits && size.cx == m_size.cx && size.cy == m_size.cy) return true;
@@ -47,33 +28,22 @@ bool CViewBuffer::Allocate(SIZE size) {
     return true;
 }
 
-void CViewBuffer::SetBlank(SIZE size, HBRUSH brush, COLORREF background) {
-    m_select.reset();
-    m_bitmap.Reset();
-    m_bits = nullptr;
-    m_size = size;
-    m_background = background;
-    m_blankBrush = brush;
-    m_current = true;
-}
-
-bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size,
-                         HBRUSH brush, COLORREF background, CPaintPacer* pacer) {
+bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size, HBRUSH brush,
+                         COLORREF background) {
     m_current = false;
-    m_blankBrush = nullptr;
     if (!Allocate(size)) return false;
-    SavedDCState state(m_dc.Get());
-    RECT all = {0, 0, size.cx, size.cy};
-    ::FillRect(m_dc.Get(), &all, brush);
+    CDC dc;
+    dc.Attach(m_dc.Get());
     {
-        CDC dc;
-        dc.Attach(m_dc.Get());
+        // The pen, mapping and position the view set are gone at the end.
+        SavedDCState state(&dc);
+        const RECT all = {0, 0, size.cx, size.cy};
+        dc.FillRect(all, brush);
         dc.SetRasterTarget(m_bits, size.cx, all);
-        dc.SetPacer(pacer);
         draw(dc);
-        dc.SetPacer(nullptr);
-        dc.Detach();
+        dc.SetRasterTarget(nullptr, 0, all);
     }
+    dc.Detach();
     ::GdiFlush();
     m_background = background;
     m_current = true;
@@ -81,10 +51,6 @@ bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size,
 }
 
 void CViewBuffer::CopyTo(HDC target, const RECT& box) const {
-    if (m_blankBrush) {
-        ::FillRect(target, &box, m_blankBrush);
-        return;
-    }
     ::BitBlt(target, box.left, box.top, box.right - box.left, box.bottom - box.top,
              m_dc.Get(), box.left, box.top, SRCCOPY);
 }

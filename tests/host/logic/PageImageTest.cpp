@@ -126,13 +126,18 @@ TEST(PageImage, DegenerateLinesInkNothing) {
     }
 }
 
-TEST(InkCount, ThrowsOnceTheLimitIsReached) {
+TEST(InkCount, IsSatisfiedOnceTheLimitIsReached) {
     InkCount count(10);
     LinePoint pts[4] = {};
     count.PolylineTo(pts, 4);
     count.PolylineTo(pts, 4);
     EXPECT_EQ(count.Points(), 8);
-    EXPECT_THROW(count.PolylineTo(pts, 4), InkCount::TooMany);
+    EXPECT_FALSE(count.Satisfied());
+    EXPECT_FALSE(count.Reached());
+    count.PolylineTo(pts, 4);
+    EXPECT_TRUE(count.Satisfied());
+    EXPECT_TRUE(count.Reached());
+    EXPECT_EQ(count.Points(), 12);
     EXPECT_TRUE(count.TakeInk(0));
     EXPECT_FALSE(count.TakeInk(0xFF0000));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/logic/LineRaster.h"
+#include "framework/logic/LineRoute.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CLineCalibration.h"
 #include "framework/win/HandleOwners.h"
@@ -116,7 +117,7 @@ TEST(LineRaster, RandomSegmentsDrawGdisPixels) {
 namespace {
 
 struct Drawn {
-    bool rasterised;
+    LineRoute route = LineRoute::direct;
     std::string difference;
 };
 
@@ -147,7 +148,7 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
             dc.LineTo(s.b.x, s.b.y);
             last = s.b;
         }
-        out.rasterised = dc.IsRasterising();
+        out.route = dc.CurrentLineRoute();
         dc.Flush();
         POINT pos;
         GetCurrentPositionEx(mine.Dc(), &pos);
@@ -167,19 +168,20 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
 
 }  // namespace
 
+// The route each set-up takes, and GDI's pixels whichever it is.
 TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
     struct Case {
         const char* name;
         void (*setup)(HDC);
-        bool rasterised;
+        LineRoute route;
         MakePen pen = nullptr;
     };
     const Case cases[] = {
-        {"default pen", [](HDC) {}, true},
-        {"window origin moved", [](HDC dc) { SetWindowOrgEx(dc, -15, 25, nullptr); }, true},
-        {"coloured one-pixel pen", [](HDC) {}, true,
+        {"default pen", [](HDC) {}, LineRoute::walked},
+        {"window origin moved", [](HDC dc) { SetWindowOrgEx(dc, -15, 25, nullptr); }, LineRoute::walked},
+        {"coloured one-pixel pen", [](HDC) {}, LineRoute::walked,
          [] { return CreatePen(PS_SOLID, 1, RGB(10, 130, 250)); }},
-        {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 20, 30, 140, 100); }, true},
+        {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 20, 30, 140, 100); }, LineRoute::walked},
         {"clip of two rectangles",
          [](HDC dc) {
              OwnedRegion a(CreateRectRgn(10, 10, 60, 60));
@@ -187,30 +189,30 @@ TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
              CombineRgn(a.Get(), a.Get(), b.Get(), RGN_OR);
              SelectClipRgn(dc, a.Get());  // the DC keeps a copy
          },
-         false},
-        {"inverting raster operation", [](HDC dc) { SetROP2(dc, R2_NOT); }, false},
-        {"merging raster operation", [](HDC dc) { SetROP2(dc, R2_MERGEPEN); }, false},
-        {"wide pen", [](HDC) {}, false, [] { return CreatePen(PS_SOLID, 3, 0); }},
-        {"dotted pen", [](HDC) {}, false, [] { return CreatePen(PS_DOT, 0, 0); }},
+         LineRoute::batched},
+        {"inverting raster operation", [](HDC dc) { SetROP2(dc, R2_NOT); }, LineRoute::direct},
+        {"merging raster operation", [](HDC dc) { SetROP2(dc, R2_MERGEPEN); }, LineRoute::batched},
+        {"wide pen", [](HDC) {}, LineRoute::direct, [] { return CreatePen(PS_SOLID, 3, 0); }},
+        {"dotted pen", [](HDC) {}, LineRoute::direct, [] { return CreatePen(PS_DOT, 0, 0); }},
         {"scaled mapping",
          [](HDC dc) {
              SetMapMode(dc, MM_ANISOTROPIC);
              SetWindowExtEx(dc, 2480, 3508, nullptr);
              SetViewportExtEx(dc, 113, 160, nullptr);
          },
-         false},
+         LineRoute::batched},
         {"world transform",
          [](HDC dc) {
              SetGraphicsMode(dc, GM_ADVANCED);
              XFORM x = {1, 0.2f, 0, 1, 3, 0};
              SetWorldTransform(dc, &x);
          },
-         false},
+         LineRoute::batched},
     };
     ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
     for (const Case& c : cases) {
         Drawn d = DrawBothWays(c.setup, c.pen);
-        EXPECT_EQ(d.rasterised, c.rasterised) << c.name;
+        EXPECT_EQ(int(d.route), int(c.route)) << c.name;
         EXPECT_EQ(d.difference, "") << c.name;
     }
 }
@@ -221,7 +223,7 @@ TEST(LineRaster, FailedCalibrationLeavesAllLinesToGdi) {
     EXPECT_GT(CLineCalibration::Calibrate(LineRaster::Ties::toGreater), 0);
     EXPECT_FALSE(CLineCalibration::IsWalkerTrusted());
     Drawn d = DrawBothWays([](HDC) {});
-    EXPECT_FALSE(d.rasterised);
+    EXPECT_EQ(int(d.route), int(LineRoute::batched));
     EXPECT_EQ(d.difference, "");
     CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
