@@ -1,12 +1,14 @@
 // Polylines walked into 32-bit pixels (LineRaster) a block of points at a
-// time. The points of LineTo calls are kept until the block is full or a
-// move ends the polyline; then the box of each ChunkBounds chunk of the
-// block is found, and a chunk whose box misses the clip box is left out
-// (every pixel of a one-pixel line lies in the box of its ends). So a
-// drawing that wanders far outside the picture costs about a read of its
-// points there. A segment the walker can't draw (an end beyond its range)
-// goes to the refused sink instead, in its place among the others.
+// time. MoveTo and LineTo keep their points in the block (a move as a point
+// with a mark); a full block, or the end of the walk, is culled a
+// ChunkBounds chunk at a time: a chunk whose box misses the clip box is
+// left out (every pixel of a one-pixel line lies in the box of its ends),
+// so a drawing that wanders far outside the picture costs about a read of
+// its points there. A segment the walker can't draw (an end beyond its
+// range) goes to the refused sink instead.
 #pragma once
+
+#include <vector>
 
 #include "framework/logic/LineBatcher.h"
 #include "framework/logic/LineRaster.h"
@@ -20,6 +22,16 @@ protected:
     ~RefusedSegments() = default;
 };
 
+// The points of some polylines, one after the other: the segments
+// points[0] -> points[1] -> ... -> points[last], except those that end at
+// one of the `moves` (ascending indices: a move, not a line, to there).
+struct PolylinePoints {
+    const LinePoint* points;
+    int last;
+    const int* moves;
+    int moveCount;
+};
+
 class CulledLineWalk {
 public:
     static constexpr int kBlockPoints = 4096;
@@ -30,16 +42,11 @@ public:
     CulledLineWalk& operator=(const CulledLineWalk&) = delete;
 
     // Begins a walk with raster, whose clip box is clip, at position p.
-    void Start(const LineRaster& raster, const LineBox& clip, LinePoint p) {
-        m_raster = raster;
-        m_clip = clip;
-        m_last = 0;
-        m_points[0] = p;
-    }
-    // Starts a new polyline at p (the position).
+    void Start(const LineRaster& raster, const LineBox& clip, LinePoint p);
     void MoveTo(LinePoint p) {
-        if (m_last) WalkBlock();
-        m_points[0] = p;
+        m_points[++m_last] = p;
+        m_moves.push_back(m_last);
+        if (m_last == kBlockPoints) WalkBlock();
     }
     void LineTo(LinePoint p) {
         m_points[++m_last] = p;
@@ -51,14 +58,18 @@ public:
         if (m_last) WalkBlock();
     }
 
+    // The segments of lines, culled; raster's clip box is clip.
+    static void Walk(LineRaster& raster, const LineBox& clip, const PolylinePoints& lines,
+                     RefusedSegments& refused);
+
 private:
     void WalkBlock();
 
     LineRaster m_raster;
     LineBox m_clip;
     RefusedSegments* m_refused;
-    // m_points[0] is where the block starts, m_points[1..m_last] the ends
-    // of its segments.
+    std::vector<int> m_moves;
+    // m_points[0] is where the block starts.
     int m_last = 0;
     LinePoint m_points[kBlockPoints + 1];
 };

@@ -1,6 +1,7 @@
 #include "framework/win/CLineDrawing.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include "framework/win/CLineCalibration.h"
@@ -240,22 +241,26 @@ void CLineDrawing::Take(const LineRouteChoice& choice, const LineDeviceState& st
 }
 
 bool CLineDrawing::StartWalk(const LineDeviceState& state, POINT pos) {
-    if (!m_walk) m_walk.reset(new (std::nothrow) CulledLineWalk(&m_gdiSink));
-    if (!m_walk) return false;
+    if (!m_walk) {
+        try {
+            m_walk = std::make_unique<CulledLineWalk>(&m_gdiSink);
+        } catch (std::bad_alloc&) {
+            return false;  // the system draws
+        }
+    }
     const LineBox& clip = state.clipBox;
+    const LineBox area = {m_area.left, m_area.top, m_area.right, m_area.bottom};
     const LineBox device = {clip.left + m_offset.x, clip.top + m_offset.y,
                             clip.right + m_offset.x, clip.bottom + m_offset.y};
-    const LineRaster raster(m_bits, m_stride, {m_area.left, m_area.top, m_area.right, m_area.bottom},
-                            device, state.penRgb);
     ::GdiFlush();  // what GDI drew before is in the bits
     m_gdiSink.m_hDC = m_hDC;
     if (m_offset.x != 0 || m_offset.y != 0) {
-        m_shiftedRaster = raster;
+        m_shiftedRaster = LineRaster(m_bits, m_stride, area, device, state.penRgb);
         m_pos = {pos.x, pos.y};
         m_route = Route::shiftedWalk;
         return true;
     }
-    m_walk->Start(raster, clip, {pos.x, pos.y});
+    m_walk->Start(LineRaster(m_bits, m_stride, area, clip, state.penRgb), clip, {pos.x, pos.y});
     m_route = Route::walked;
     return true;
 }
