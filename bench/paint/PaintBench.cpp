@@ -161,7 +161,7 @@ double CopyFinishedBitmap(HWND view, int runs) {
 // of the client area's size.
 double WalkerAlone(const std::vector<std::vector<POINT>>& pts, int w, int h, int runs) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFFFFFF);
-    const LineBox box = {0, 0, w, h};
+    const Rect box = {0, 0, w, h};
     return Best(runs, [&] {
         LineRaster raster(pixels.data(), w, box, box, 0);
         for (const auto& shape : pts)

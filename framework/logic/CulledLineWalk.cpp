@@ -5,7 +5,7 @@
 namespace {
 
 // The segments ending at points first..end, all of them lines.
-inline void WalkRun(LineRaster& raster, const LinePoint* p, int first, int end,
+inline void WalkRun(LineRaster& raster, const Point* p, int first, int end,
                     RefusedSegments& refused) {
     for (int i = first; i <= end; ++i)
         if (!raster.Segment(p[i - 1], p[i])) refused.Segment(p[i - 1], p[i]);
@@ -19,7 +19,7 @@ CulledLineWalk::CulledLineWalk(RefusedSegments* refused)
     m_points[0] = {0, 0};
 }
 
-void CulledLineWalk::Start(const LineRaster& raster, const LineBox& clip, LinePoint p) {
+void CulledLineWalk::Start(const LineRaster& raster, const Rect& clip, Point p) {
     m_raster = raster;
     m_clip = clip;
     m_moves.clear();
@@ -34,10 +34,10 @@ void CulledLineWalk::WalkBlock() {
     m_moves.clear();
 }
 
-void CulledLineWalk::Walk(LineRaster& raster, const LineBox& clip, const PolylinePoints& lines,
+void CulledLineWalk::Walk(LineRaster& raster, const Rect& clip, const PolylinePoints& lines,
                           RefusedSegments& refused) {
-    const LinePoint* p = lines.points;
-    const ChunkBounds bounds(&p[0].x, lines.last + 1, sizeof(LinePoint));
+    const Point* p = lines.points;
+    const ChunkBounds bounds(&p[0].x, lines.last + 1, sizeof(Point));
     int move = 0;  // the first move not yet passed
     for (int c = 0; c < bounds.Chunks(); ++c) {
         const int first = c * ChunkBounds::kChunk + 1, end = bounds.LastPointOf(c);

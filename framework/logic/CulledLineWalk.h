@@ -16,7 +16,7 @@
 // Where the segments go that the walker leaves to the system.
 class RefusedSegments {
 public:
-    virtual void Segment(LinePoint a, LinePoint b) = 0;
+    virtual void Segment(Point a, Point b) = 0;
 
 protected:
     ~RefusedSegments() = default;
@@ -26,7 +26,7 @@ protected:
 // points[0] -> points[1] -> ... -> points[last], except those that end at
 // one of the `moves` (ascending indices: a move, not a line, to there).
 struct PolylinePoints {
-    const LinePoint* points;
+    const Point* points;
     int last;
     const int* moves;
     int moveCount;
@@ -42,34 +42,34 @@ public:
     CulledLineWalk& operator=(const CulledLineWalk&) = delete;
 
     // Begins a walk with raster, whose clip box is clip, at position p.
-    void Start(const LineRaster& raster, const LineBox& clip, LinePoint p);
-    void MoveTo(LinePoint p) {
+    void Start(const LineRaster& raster, const Rect& clip, Point p);
+    void MoveTo(Point p) {
         m_points[++m_last] = p;
         m_moves.push_back(m_last);
         if (m_last == kBlockPoints) WalkBlock();
     }
-    void LineTo(LinePoint p) {
+    void LineTo(Point p) {
         m_points[++m_last] = p;
         if (m_last == kBlockPoints) WalkBlock();
     }
-    LinePoint Position() const { return m_points[m_last]; }
+    Point Position() const { return m_points[m_last]; }
     // Walks what is kept.
     void Finish() {
         if (m_last) WalkBlock();
     }
 
     // The segments of lines, culled; raster's clip box is clip.
-    static void Walk(LineRaster& raster, const LineBox& clip, const PolylinePoints& lines,
+    static void Walk(LineRaster& raster, const Rect& clip, const PolylinePoints& lines,
                      RefusedSegments& refused);
 
 private:
     void WalkBlock();
 
     LineRaster m_raster;
-    LineBox m_clip;
+    Rect m_clip;
     RefusedSegments* m_refused;
     std::vector<int> m_moves;
     // m_points[0] is where the block starts.
     int m_last = 0;
-    LinePoint m_points[kBlockPoints + 1];
+    Point m_points[kBlockPoints + 1];
 };

@@ -28,14 +28,14 @@ public:
 
     // Whether the DC may hand this sink its segments one by one (Segment)
     // when its clip box is clip.
-    virtual bool TakesSegments(const LineBox& clip) const {
+    virtual bool TakesSegments(const Rect& clip) const {
         (void)clip;
         return false;
     }
     // One line from a to b, half-open as the system draws it. Most lines
     // of a large drawing are short and lie where the line before did: the
     // walker of that place draws them without a call through the sink.
-    void Segment(LinePoint a, LinePoint b) {
+    void Segment(Point a, Point b) {
         if (m_recentWalker && m_recentWalker->SegmentInside(a, b)) return;
         SegmentElsewhere(a, b);
     }
@@ -43,7 +43,7 @@ public:
 protected:
     ~InkSink() = default;
     // A segment that m_recentWalker could not draw whole.
-    virtual void SegmentElsewhere(LinePoint a, LinePoint b) {
+    virtual void SegmentElsewhere(Point a, Point b) {
         (void)a;
         (void)b;
     }
@@ -63,8 +63,8 @@ private:
 class InkCount : public InkSink {
 public:
     explicit InkCount(int64_t limit) : m_limit(limit) {}
-    void MoveTo(LinePoint) override {}
-    void PolylineTo(const LinePoint*, int count) override {
+    void MoveTo(Point) override {}
+    void PolylineTo(const Point*, int count) override {
         m_points += count;
         if (m_points >= m_limit) m_satisfied = true;
     }

@@ -64,17 +64,17 @@ struct SegmentSteps {
 // `start`, the minor offset of step i being floor((2im + n - bias) / 2n).
 template <typename Pixels>
 struct BasicLineRaster<Pixels>::Walk : SegmentSteps<int64_t> {
-    Walk(LinePoint a, LinePoint b, LineTies ties, int stride)
+    Walk(Point a, Point b, LineTies ties, int stride)
         : SegmentSteps(int64_t(b.x) - a.x, int64_t(b.y) - a.y, ties, stride), start(a) {}
-    LinePoint start;
+    Point start;
 
-    int64_t MajorOf(LinePoint p) const { return majorIsX ? p.x : p.y; }
-    int64_t MinorOf(LinePoint p) const { return majorIsX ? p.y : p.x; }
+    int64_t MajorOf(Point p) const { return majorIsX ? p.x : p.y; }
+    int64_t MinorOf(Point p) const { return majorIsX ? p.y : p.x; }
 };
 
 template <typename Pixels>
-BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const LineBox& area,
-                                         const LineBox& clip, Ties ties)
+BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const Rect& area,
+                                         const Rect& clip, Ties ties)
     : m_px(pixels), m_stride(stride), m_area(area), m_clip(clip), m_ties(ties) {
     m_clip.left = std::max(m_clip.left, area.left);
     m_clip.top = std::max(m_clip.top, area.top);
@@ -109,7 +109,7 @@ void BasicLineRaster<Pixels>::BuildShortLines() {
 }
 
 template <typename Pixels>
-void BasicLineRaster<Pixels>::DrawInside(LinePoint a, LinePoint b) {
+void BasicLineRaster<Pixels>::DrawInside(Point a, Point b) {
     const SegmentSteps<int32_t> s(b.x - a.x, b.y - a.y, m_ties, m_stride);
     const int32_t n = s.n;
     if (n == 0) return;
@@ -135,7 +135,7 @@ void BasicLineRaster<Pixels>::DrawInside(LinePoint a, LinePoint b) {
 }
 
 template <typename Pixels>
-bool BasicLineRaster<Pixels>::SegmentClipped(LinePoint a, LinePoint b) {
+bool BasicLineRaster<Pixels>::SegmentClipped(Point a, Point b) {
     // Wholly beyond one edge of the clip box: nothing to draw.
     if ((a.x < m_clip.left && b.x < m_clip.left) || (a.x >= m_clip.right && b.x >= m_clip.right) ||
         (a.y < m_clip.top && b.y < m_clip.top) || (a.y >= m_clip.bottom && b.y >= m_clip.bottom))

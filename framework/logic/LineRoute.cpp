@@ -6,7 +6,7 @@ bool WalkerTrusted(const LineDeviceState& s) { return s.walkerTrusted && s.walke
 
 // Only where a logical unit is a pixel does the clip box say exactly which
 // pixels a segment may touch.
-LineBox CullBox(const LineDeviceState& s) {
+Rect CullBox(const LineDeviceState& s) {
     if (s.clip == ClipShape::empty) return {0, 0, 0, 0};
     if (s.clip == ClipShape::unknown) return LineBatcher::kNoCull;
     return s.clipBox;

@@ -39,7 +39,7 @@ struct LineDeviceState {
     // The window origin is the viewport origin: logical is device.
     bool originsAgree = false;
     ClipShape clip = ClipShape::unknown;
-    LineBox clipBox = {0, 0, 0, 0};
+    Rect clipBox = {0, 0, 0, 0};
     bool hasRasterTarget = false;
     // Asked last, and only where the walker would draw: it may calibrate.
     bool (*walkerTrusted)() = nullptr;
@@ -48,7 +48,7 @@ struct LineDeviceState {
 struct LineRouteChoice {
     LineRoute route = LineRoute::direct;
     // For the batched routes: segments wholly beyond one edge are left out.
-    LineBox cull = LineBatcher::kNoCull;
+    Rect cull = LineBatcher::kNoCull;
     // For the batched routes: a step on in the same direction joins the last.
     bool joinRuns = false;
 };

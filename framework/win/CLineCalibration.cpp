@@ -79,7 +79,7 @@ long CompareShortSegments(LineRaster::Ties ties) {
     const int cell = 42, cols = 24, size = cell * cols;
     Canvas gdi(size, size), mine(size, size);
     if (!gdi.Ok() || !mine.Ok()) return -1;
-    const LineBox area = {0, 0, size, size};
+    const Rect area = {0, 0, size, size};
     LineRaster raster(mine.Bits(), size, area, area, kBlack, ties);
     long differences = 0;
     int used = 0;
@@ -96,7 +96,7 @@ long CompareShortSegments(LineRaster::Ties ties) {
                     int dx = octant & 1 ? minor : major, dy = octant & 1 ? major : minor;
                     if (octant & 2) dx = -dx, dy = -dy;
                     int cx = (used % cols) * cell + 20, cy = (used / cols) * cell + 20;
-                    LinePoint a = {cx - dx / 2, cy - dy / 2}, b = {a.x + dx, a.y + dy};
+                    Point a = {cx - dx / 2, cy - dy / 2}, b = {a.x + dx, a.y + dy};
                     if (order) std::swap(a, b);
                     ::MoveToEx(gdi.Dc(), a.x, a.y, nullptr);
                     ::LineTo(gdi.Dc(), b.x, b.y);
@@ -125,8 +125,8 @@ long CompareClippedSegments(LineRaster::Ties ties) {
     long differences = 0;
     for (int k = 0; k < 400; ++k) {
         int range = k < 250 ? 90 : (k < 350 ? 3000 : 1000000);
-        LinePoint a = {60 + next(range), 48 + next(range)};
-        LinePoint b = {60 + next(k % 2 ? 90 : range), 48 + next(k % 2 ? 70 : range)};
+        Point a = {60 + next(range), 48 + next(range)};
+        Point b = {60 + next(k % 2 ? 90 : range), 48 + next(k % 2 ? 70 : range)};
         ::MoveToEx(gdi.Dc(), a.x, a.y, nullptr);
         ::LineTo(gdi.Dc(), b.x, b.y);
         raster.Segment(a, b);

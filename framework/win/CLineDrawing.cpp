@@ -63,7 +63,7 @@ bool PlainPenColour(HGDIOBJ pen, uint32_t* rgb) {
     return true;
 }
 
-ClipShape ClipOf(HDC hDC, LineBox* box) {
+ClipShape ClipOf(HDC hDC, Rect* box) {
     RECT clip;
     switch (::GetClipBox(hDC, &clip)) {
     case NULLREGION:
@@ -109,7 +109,7 @@ LineDeviceState ReadState(HDC hDC, bool hasTarget, POINT* originOffset) {
 
 }  // namespace
 
-static_assert(sizeof(LinePoint) == sizeof(POINT) && offsetof(POINT, y) == offsetof(LinePoint, y),
+static_assert(sizeof(Point) == sizeof(POINT) && offsetof(POINT, y) == offsetof(Point, y),
               "runs are handed to PolylineTo as they are");
 
 CLineDrawing::CLineDrawing() = default;
@@ -215,7 +215,7 @@ void CLineDrawing::Choose() {
 }
 
 void CLineDrawing::Take(const LineRouteChoice& choice, const LineDeviceState& state, POINT pos) {
-    const LinePoint at = {pos.x, pos.y};
+    const Point at = {pos.x, pos.y};
     switch (choice.route) {
     case LineRoute::direct:
         return;
@@ -248,9 +248,9 @@ bool CLineDrawing::StartWalk(const LineDeviceState& state, POINT pos) {
             return false;  // the system draws
         }
     }
-    const LineBox& clip = state.clipBox;
-    const LineBox area = {m_area.left, m_area.top, m_area.right, m_area.bottom};
-    const LineBox device = {clip.left + m_offset.x, clip.top + m_offset.y,
+    const Rect& clip = state.clipBox;
+    const Rect area = {m_area.left, m_area.top, m_area.right, m_area.bottom};
+    const Rect device = {clip.left + m_offset.x, clip.top + m_offset.y,
                             clip.right + m_offset.x, clip.bottom + m_offset.y};
     ::GdiFlush();  // what GDI drew before is in the bits
     m_gdiSink.m_hDC = m_hDC;
@@ -269,8 +269,8 @@ bool CLineDrawing::StartWalk(const LineDeviceState& state, POINT pos) {
 
 POINT CLineDrawing::MoveToElsewhere(int x, int y) {
     if (m_route == Route::unchecked) Choose();
-    const LinePoint to = {x, y};
-    LinePoint old;
+    const Point to = {x, y};
+    Point old;
     switch (m_route) {
     case Route::walked:
         old = m_walk->Position();
@@ -294,7 +294,7 @@ POINT CLineDrawing::MoveToElsewhere(int x, int y) {
 
 BOOL CLineDrawing::LineToElsewhere(int x, int y) {
     if (m_route == Route::unchecked) Choose();
-    const LinePoint to = {x, y};
+    const Point to = {x, y};
     switch (m_route) {
     case Route::walked:
         m_walk->LineTo(to);
@@ -320,18 +320,18 @@ BOOL CLineDrawing::LineToElsewhere(int x, int y) {
     }
 }
 
-void CLineDrawing::ShiftedLineTo(LinePoint from, LinePoint to) {
-    const LinePoint off = m_offset;
+void CLineDrawing::ShiftedLineTo(Point from, Point to) {
+    const Point off = m_offset;
     int64_t ax = int64_t(from.x) + off.x, ay = int64_t(from.y) + off.y;
     int64_t bx = int64_t(to.x) + off.x, by = int64_t(to.y) + off.y;
-    LinePoint a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
+    Point a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
     bool fits = ax == a.x && ay == a.y && bx == b.x && by == b.y;
     if (fits && m_shiftedRaster.Segment(a, b)) return;
     m_gdiSink.Segment(from, to);
 }
 
 POINT CLineDrawing::Position() const {
-    LinePoint pos = m_pos;
+    Point pos = m_pos;
     switch (m_route) {
     case Route::walked:
         pos = m_walk->Position();
@@ -383,18 +383,18 @@ void CLineDrawing::Pace() {
 }
 
 // What is kept is given up: the drawing's outcome is known.
-void CLineDrawing::Drop(LinePoint pos) {
+void CLineDrawing::Drop(Point pos) {
     m_pos = pos;
     m_route = Route::dropped;
 }
 
-void CLineDrawing::GdiSink::MoveTo(LinePoint to) { ::MoveToEx(m_hDC, to.x, to.y, nullptr); }
+void CLineDrawing::GdiSink::MoveTo(Point to) { ::MoveToEx(m_hDC, to.x, to.y, nullptr); }
 
-void CLineDrawing::GdiSink::PolylineTo(const LinePoint* points, int count) {
+void CLineDrawing::GdiSink::PolylineTo(const Point* points, int count) {
     ::PolylineTo(m_hDC, reinterpret_cast<const POINT*>(points), static_cast<DWORD>(count));
 }
 
-void CLineDrawing::GdiSink::Segment(LinePoint a, LinePoint b) {
+void CLineDrawing::GdiSink::Segment(Point a, Point b) {
     ::MoveToEx(m_hDC, a.x, a.y, nullptr);
     ::LineTo(m_hDC, b.x, b.y);
 }

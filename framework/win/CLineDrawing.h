@@ -46,7 +46,7 @@ public:
     POINT MoveTo(int x, int y) {
         if (--m_untilPace == 0) Pace();
         if (m_route == Route::walked) {
-            LinePoint old = m_walk->Position();
+            Point old = m_walk->Position();
             m_walk->MoveTo({x, y});
             return {old.x, old.y};
         }
@@ -98,9 +98,9 @@ private:
     class GdiSink : public LineSink, public RefusedSegments {
     public:
         HDC m_hDC = nullptr;
-        void MoveTo(LinePoint to) override;
-        void PolylineTo(const LinePoint* points, int count) override;
-        void Segment(LinePoint a, LinePoint b) override;
+        void MoveTo(Point to) override;
+        void PolylineTo(const Point* points, int count) override;
+        void Segment(Point a, Point b) override;
     };
 
     POINT MoveToElsewhere(int x, int y);
@@ -108,9 +108,9 @@ private:
     void Choose();
     void Take(const LineRouteChoice& choice, const LineDeviceState& state, POINT pos);
     bool StartWalk(const LineDeviceState& state, POINT pos);
-    void ShiftedLineTo(LinePoint from, LinePoint to);
+    void ShiftedLineTo(Point from, Point to);
     void Pace();
-    void Drop(LinePoint pos);
+    void Drop(Point pos);
 
     HDC m_hDC = nullptr;
     Route m_route = Route::unchecked;
@@ -125,9 +125,9 @@ private:
     int m_stride = 0;
     RECT m_area = {0, 0, 0, 0};
     // The position on the routes that keep no points of their own.
-    LinePoint m_pos = {0, 0};
+    Point m_pos = {0, 0};
     // Device minus logical coordinates on the shifted walk.
-    LinePoint m_offset = {0, 0};
+    Point m_offset = {0, 0};
     LineRaster m_shiftedRaster{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
     std::unique_ptr<CulledLineWalk> m_walk;
     LineBatcher m_batcher;

@@ -15,8 +15,8 @@ namespace {
 
 class Collected : public RefusedSegments {
 public:
-    std::vector<LinePoint> ends;
-    void Segment(LinePoint a, LinePoint b) override {
+    std::vector<Point> ends;
+    void Segment(Point a, Point b) override {
         ends.push_back(a);
         ends.push_back(b);
     }
@@ -32,9 +32,9 @@ struct Rng {
 
 // A walk inside, and every other stretch of `away` points far to the right
 // (or, with range, beyond the walker's range).
-std::vector<LinePoint> Wander(int points, int away, int32_t farX) {
+std::vector<Point> Wander(int points, int away, int32_t farX) {
     Rng rng{11};
-    std::vector<LinePoint> out;
+    std::vector<Point> out;
     int x = 40, y = 30;
     for (int i = 0; i < points; ++i) {
         bool far = away && (i / away) % 2 == 1;
@@ -66,10 +66,10 @@ TEST(CulledLineWalk, SamePixelsAsTheWalkerAndRefusedSegmentsInOrder) {
         {"a move alone", 2, 0, 0, 1},
     };
     const int w = 80, h = 60;
-    const LineBox all = {0, 0, w, h};
-    const LineBox clip = {5, 4, 70, 50};
+    const Rect all = {0, 0, w, h};
+    const Rect clip = {5, 4, 70, 50};
     for (const Case& c : cases) {
-        std::vector<LinePoint> points = Wander(c.points, c.away, c.farX);
+        std::vector<Point> points = Wander(c.points, c.away, c.farX);
         std::vector<uint32_t> culled(w * h, 0), plain(w * h, 0);
         LineRaster mine(culled.data(), w, all, clip, 7), theirs(plain.data(), w, all, clip, 7);
         Collected refused, expected;
@@ -101,11 +101,11 @@ TEST(CulledLineWalk, SamePixelsAsTheWalkerAndRefusedSegmentsInOrder) {
 // segment.
 TEST(CulledLineWalk, BlocksOfCallsGiveTheWalkersPixels) {
     const int w = 80, h = 60;
-    const LineBox all = {0, 0, w, h};
-    const LineBox clip = {0, 0, 75, 58};
+    const Rect all = {0, 0, w, h};
+    const Rect clip = {0, 0, 75, 58};
     for (int moveEvery : {0, 2, 5, CulledLineWalk::kBlockPoints, CulledLineWalk::kBlockPoints + 1}) {
         const int n = 3 * CulledLineWalk::kBlockPoints + 17;
-        std::vector<LinePoint> points = Wander(n, 0, 0);
+        std::vector<Point> points = Wander(n, 0, 0);
         std::vector<uint32_t> walked(w * h, 0), plain(w * h, 0);
         LineRaster theirs(plain.data(), w, all, clip, 9);
         Collected refused;

@@ -36,9 +36,9 @@ LineDeviceState PrinterPage() {
 class TestInk : public InkSink {
 public:
     explicit TestInk(bool segments) : m_segments(segments) {}
-    void MoveTo(LinePoint) override {}
-    void PolylineTo(const LinePoint*, int) override {}
-    bool TakesSegments(const LineBox&) const override { return m_segments; }
+    void MoveTo(Point) override {}
+    void PolylineTo(const Point*, int) override {}
+    bool TakesSegments(const Rect&) const override { return m_segments; }
 
 private:
     bool m_segments;

@@ -29,7 +29,7 @@ struct Rng {
 };
 
 struct Segment {
-    LinePoint a, b;
+    Point a, b;
 };
 
 // Random walks of steps up to 4 as in a real drawing, walks of long steps,
@@ -37,10 +37,10 @@ struct Segment {
 std::vector<Segment> RandomSegments(uint32_t seed, int count, int w, int h) {
     Rng rng{seed};
     std::vector<Segment> out;
-    LinePoint p = {w / 2, h / 2};
+    Point p = {w / 2, h / 2};
     for (int i = 0; i < count; ++i) {
         int kind = i % 100;
-        LinePoint q;
+        Point q;
         if (kind < 80) {
             q = {p.x + rng.Next(4), p.y + rng.Next(4)};
         } else if (kind < 97) {
@@ -69,7 +69,7 @@ long CountDifferences(const std::vector<Segment>& segments, const RECT* clip,
     *inked = 0;
     for (size_t first = 0; first < segments.size(); first += kPerCanvas) {
         CPixelCanvas gdi(w, h), mine(w, h);
-        LineBox box = {0, 0, w, h};
+        Rect box = {0, 0, w, h};
         if (clip) {
             IntersectClipRect(gdi.Dc(), clip->left, clip->top, clip->right, clip->bottom);
             box = {clip->left, clip->top, clip->right, clip->bottom};
@@ -142,7 +142,7 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
         CDC dc;
         dc.Attach(mine.Dc());
         dc.SetRasterTarget(mine.Bits(), w, {0, 0, w, h});
-        LinePoint last = {-1, -1};
+        Point last = {-1, -1};
         for (const Segment& s : segments) {
             if (s.a.x != last.x || s.a.y != last.y) dc.MoveTo(s.a.x, s.a.y);
             dc.LineTo(s.b.x, s.b.y);
@@ -156,7 +156,7 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
         EXPECT_EQ(pos.y, last.y);
         dc.Detach();
     }
-    LinePoint last = {-1, -1};
+    Point last = {-1, -1};
     for (const Segment& s : segments) {
         if (s.a.x != last.x || s.a.y != last.y) MoveToEx(plain.Dc(), s.a.x, s.a.y, nullptr);
         LineTo(plain.Dc(), s.b.x, s.b.y);
