@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/win/HandleOwners.h"
+#include "framework/win/TopDownDib.h"
 
 namespace {
 
@@ -26,26 +27,12 @@ public:
     CalibrationLock& operator=(const CalibrationLock&) = delete;
 };
 
-HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* p = nullptr;
-    HBITMAP bitmap = dc ? ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0) : nullptr;
-    *bits = bitmap ? static_cast<uint32_t*>(p) : nullptr;
-    return bitmap;
-}
-
 // A white 32-bit DIB section in a memory DC.
 class Canvas {
 public:
     Canvas(int width, int height)
         : m_width(width), m_height(height), m_dc(::CreateCompatibleDC(nullptr)),
-          m_bitmap(MakeDib(m_dc.Get(), width, height, &m_bits)),
+          m_bitmap(CreateTopDownDib(m_dc.Get(), width, height, &m_bits)),
           m_select(m_dc.Get(), m_bitmap.Get()) {
         Clear();
     }

@@ -50,12 +50,20 @@ public:
             m_walk->MoveTo({x, y});
             return {old.x, old.y};
         }
+        if (m_route == Route::dropped) {  // as cheap as can be: the drawing runs on
+            Point old = std::exchange(m_pos, Point{x, y});
+            return {old.x, old.y};
+        }
         return MoveToElsewhere(x, y);
     }
     BOOL LineTo(int x, int y) {
         if (--m_untilPace == 0) Pace();
         if (m_route == Route::walked) {
             m_walk->LineTo({x, y});
+            return TRUE;
+        }
+        if (m_route == Route::dropped) {
+            m_pos = {x, y};
             return TRUE;
         }
         return LineToElsewhere(x, y);

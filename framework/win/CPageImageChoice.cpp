@@ -6,16 +6,6 @@
 #include "framework/win/SavedDCState.h"
 
 namespace {
-int64_t g_previewImageFromPoints = CPageImageChoice::kPreviewImageFromPoints;
-}  // namespace
-
-int64_t CPageImageChoice::PreviewImageFromPoints() { return g_previewImageFromPoints; }
-
-void CPageImageChoice::SetPreviewImageFromPoints(int64_t points) {
-    g_previewImageFromPoints = points;
-}
-
-namespace {
 
 // pDC records into sink for the life of a scope.
 class RecordingScope {

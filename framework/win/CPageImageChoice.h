@@ -26,10 +26,6 @@ public:
     // preview until drawn, random walks): both ways alike up to 2,000
     // points, the image about 1 ms sooner at 5,000, 3 at 10,000, 7 at 20,000.
     static constexpr int64_t kPreviewImageFromPoints = 5000;
-    // The preview's threshold in use: kPreviewImageFromPoints unless a
-    // benchmark that draws both ways has set another.
-    static int64_t PreviewImageFromPoints();
-    static void SetPreviewImageFromPoints(int64_t points);
 
     using Draw = std::function<void(CDC&)>;
 

@@ -60,7 +60,7 @@ PreviewRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 // the preview only by name, so the preview may build on the view.
 void CView::OnFilePrintPreview() { CPreviewView::Begin(this); }
 
-BOOL CPreviewView::Begin(CView* pPrintView) {
+BOOL CPreviewView::Begin(CView* pPrintView, int64_t imageFromPoints) {
     CFrameWnd* frame = pPrintView ? pPrintView->GetParentFrame() : nullptr;
     if (!frame || frame->m_bInPreview) return FALSE;
     auto info = std::make_unique<CPrintInfo>();
@@ -76,6 +76,7 @@ BOOL CPreviewView::Begin(CView* pPrintView) {
         AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
         return FALSE;
     }
+    preview->m_imageFromPoints = imageFromPoints;
     preview->Enter(pPrintView, std::move(info));
     return TRUE;
 }
@@ -502,7 +503,7 @@ std::unique_ptr<PageImage> CPreviewView::MakePageImage(UINT nPage) {
         page = CPageImageChoice::MakeImage(
             &m_printerDC, [this](CDC& dc) { m_pPrintView->OnDraw(&dc); },
             [this, info](CDC& dc) { m_pPrintView->OnPrint(&dc, info); },
-            CPageImageChoice::PreviewImageFromPoints());
+            m_imageFromPoints);
     info->m_bContinuePrinting = TRUE;
     return page;
 }

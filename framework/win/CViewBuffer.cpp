@@ -2,6 +2,7 @@
 
 #include "framework/win/CDC.h"
 #include "framework/win/SavedDCState.h"
+#include "framework/win/TopDownDib.h"
 
 bool CViewBuffer::Allocate(SIZE size) {
     if (m_bits && size.cx == m_size.cx && size.cy == m_size.cy) return true;
@@ -11,19 +12,12 @@ bool CViewBuffer::Allocate(SIZE size) {
     m_size = {0, 0};
     if (!m_dc) m_dc.Reset(::CreateCompatibleDC(nullptr));
     if (!m_dc || size.cx <= 0 || size.cy <= 0) return false;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = size.cx;
-    bi.bmiHeader.biHeight = -size.cy;  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_bitmap.Reset(::CreateDIBSection(m_dc.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    uint32_t* bits = nullptr;
+    m_bitmap.Reset(CreateTopDownDib(m_dc.Get(), size.cx, size.cy, &bits));
     if (!m_bitmap || !bits) return false;
     m_select.reset(new SelectGuard(m_dc.Get(), m_bitmap.Get()));
     if (!*m_select) return false;
-    m_bits = static_cast<uint32_t*>(bits);
+    m_bits = bits;
     m_size = size;
     return true;
 }
