@@ -1,4 +1,4 @@
-// Polylines walked into 32-bit pixels (LineRaster) a block of points at a
+// Polylines walked into 32-bit pixels (LineWalker) a block of points at a
 // time. MoveTo and LineTo keep their points in the block (a move as a point
 // with a mark); a full block, or the end of the walk, is culled a
 // ChunkBounds chunk at a time: a chunk whose box misses the clip box is
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/logic/LineBatcher.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 // Where the segments go that the walker leaves to the system.
 class RefusedSegments {
@@ -41,8 +41,8 @@ public:
     CulledLineWalk(const CulledLineWalk&) = delete;
     CulledLineWalk& operator=(const CulledLineWalk&) = delete;
 
-    // Begins a walk with raster, whose clip box is clip, at position p.
-    void Start(const LineRaster& raster, const Rect& clip, Point p);
+    // Begins a walk with walker, whose clip box is clip, at position p.
+    void Start(const LineWalker& walker, const Rect& clip, Point p);
     void MoveTo(Point p) {
         m_points[++m_last] = p;
         m_moves.push_back(m_last);
@@ -58,14 +58,14 @@ public:
         if (m_last) WalkBlock();
     }
 
-    // The segments of lines, culled; raster's clip box is clip.
-    static void Walk(LineRaster& raster, const Rect& clip, const PolylinePoints& lines,
+    // The segments of lines, culled; walker's clip box is clip.
+    static void Walk(LineWalker& walker, const Rect& clip, const PolylinePoints& lines,
                      RefusedSegments& refused);
 
 private:
     void WalkBlock();
 
-    LineRaster m_raster;
+    LineWalker m_walker;
     Rect m_clip;
     RefusedSegments* m_refused;
     std::vector<int> m_moves;

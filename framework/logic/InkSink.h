@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "framework/logic/LineBatcher.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 class InkSink : public LineSink {
 public:
@@ -48,7 +48,7 @@ protected:
         (void)b;
     }
     // The walker of the part of the page the last segment was drawn in.
-    BitLineRaster* m_recentWalker = nullptr;
+    BitLineWalker* m_recentWalker = nullptr;
     bool m_satisfied = false;
 
 private:

@@ -18,7 +18,7 @@ bool TakesInk(const LineDeviceState& s, InkSink* ink) {
 }
 
 bool Walks(const LineDeviceState& s) {
-    return s.clip == ClipShape::rectangle && s.hasRasterTarget && s.copyPen &&
+    return s.clip == ClipShape::rectangle && s.hasWalkerTarget && s.copyPen &&
            s.plainPenColour && WalkerTrusted(s);
 }
 

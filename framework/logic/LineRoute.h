@@ -6,7 +6,7 @@
 //   batched     runs of connected points go to the system as one polyline
 //               (a one-pixel solid pen and a raster operation for which a
 //               pixel painted twice is a pixel painted once);
-//   walked      the framework's walker (LineRaster) draws into the bitmap
+//   walked      the framework's walker (LineWalker) draws into the bitmap
 //               the DC draws on (a solid one-pixel pen of a plain colour,
 //               R2_COPYPEN, pixels as units, a clip of one rectangle, and a
 //               walker that passed its calibration);
@@ -40,7 +40,7 @@ struct LineDeviceState {
     bool originsAgree = false;
     ClipShape clip = ClipShape::unknown;
     Rect clipBox = {0, 0, 0, 0};
-    bool hasRasterTarget = false;
+    bool hasWalkerTarget = false;
     // Asked last, and only where the walker would draw: it may calibrate.
     bool (*walkerTrusted)() = nullptr;
 };

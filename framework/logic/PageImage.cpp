@@ -14,8 +14,8 @@ constexpr double kCutMargin = 16;
 
 struct PageImage::Band {
     std::unique_ptr<uint8_t[]> bits;
-    BitLineRaster raster;
-    Band(uint8_t* b, int stride, const Rect& box) : bits(b), raster(b, stride, box, box) {}
+    BitLineWalker walker;
+    Band(uint8_t* b, int stride, const Rect& box) : bits(b), walker(b, stride, box, box) {}
 };
 
 PageImage::PageImage(int width, int height)
@@ -89,7 +89,7 @@ bool PageImage::TakesSegments(const Rect& clip) const {
 
 void PageImage::SegmentElsewhere(Point a, Point b) {
     if (a.x == b.x && a.y == b.y) return;  // no dot at all
-    if (LineRaster::InRange(a) && LineRaster::InRange(b)) {
+    if (LineWalker::InRange(a) && LineWalker::InRange(b)) {
         SegmentInRange(a, b);
         return;
     }
@@ -102,8 +102,8 @@ void PageImage::SegmentInRange(Point a, Point b) {
     if (top > bottom || left > right) return;
     for (int band = top / kBandRows, last = bottom / kBandRows; band <= last; ++band) {
         Band& rows = BandAt(band);
-        rows.raster.Segment(a, b);
-        m_recentWalker = &rows.raster;
+        rows.walker.Segment(a, b);
+        m_recentWalker = &rows.walker;
     }
 }
 
@@ -133,5 +133,5 @@ bool PageImage::CutToPage(Point* a, Point* b) const {
     if (t1 < 1) to = {int32_t(std::lround(x0 + t1 * dx)), int32_t(std::lround(y0 + t1 * dy))};
     *a = from;
     *b = to;
-    return LineRaster::InRange(from) && LineRaster::InRange(to);
+    return LineWalker::InRange(from) && LineWalker::InRange(to);
 }

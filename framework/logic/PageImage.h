@@ -1,6 +1,6 @@
 // A printer's page as one bit a dot (set: ink), exact to the printer's
 // dots: lines are walked into it with the rules of the system's own line
-// drawing (BitLineRaster), device dot (x, y) being the page's dot (x, y).
+// drawing (BitLineWalker), device dot (x, y) being the page's dot (x, y).
 // The page is held in bands of kBandRows rows, each its own allocation,
 // made when the first line reaches it: a blank band costs nothing, and a
 // 1200-dpi page needs no single block of its whole size. The box of each
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/logic/InkSink.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 class PageImage : public InkSink {
 public:

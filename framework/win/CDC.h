@@ -59,8 +59,8 @@ public:
     // the 32-bit top-down DIB section selected into this DC: device pixel
     // (x, y) is bits[(y - area.top) * stride + (x - area.left)]; only where
     // that gives GDI's pixels (LineRoute).
-    void SetRasterTarget(uint32_t* bits, int stride, const RECT& area) {
-        m_lines.SetRasterTarget(bits, stride, area);
+    void SetWalkerTarget(uint32_t* bits, int stride, const RECT& area) {
+        m_lines.SetWalkerTarget(bits, stride, area);
     }
     // Sends the lines to sink (a page image, or a count of its points)
     // where the walker gives the system's dots (LineRoute); nullptr: none.

@@ -62,12 +62,12 @@ constexpr uint32_t kBlack = 0;
 
 // Short segments, one in each cell of a grid so that no two touch: every
 // direction of lengths 0 to 40 (the minor step sampled), both end orders.
-long CompareShortSegments(LineRaster::Ties ties) {
+long CompareShortSegments(LineWalker::Ties ties) {
     const int cell = 42, cols = 24, size = cell * cols;
     Canvas gdi(size, size), mine(size, size);
     if (!gdi.Ok() || !mine.Ok()) return -1;
     const Rect area = {0, 0, size, size};
-    LineRaster raster(mine.Bits(), size, area, area, kBlack, ties);
+    LineWalker walker(mine.Bits(), size, area, area, kBlack, ties);
     long differences = 0;
     int used = 0;
     auto flush = [&] {
@@ -87,7 +87,7 @@ long CompareShortSegments(LineRaster::Ties ties) {
                     if (order) std::swap(a, b);
                     ::MoveToEx(gdi.Dc(), a.x, a.y, nullptr);
                     ::LineTo(gdi.Dc(), b.x, b.y);
-                    raster.Segment(a, b);
+                    walker.Segment(a, b);
                     if (++used == cols * cols) flush();
                 }
     flush();
@@ -96,13 +96,13 @@ long CompareShortSegments(LineRaster::Ties ties) {
 
 // Segments with ends outside a clip box, and long ones from far away, one
 // at a time.
-long CompareClippedSegments(LineRaster::Ties ties) {
+long CompareClippedSegments(LineWalker::Ties ties) {
     const int w = 128, h = 96;
     const RECT clip = {20, 15, 101, 80};
     Canvas gdi(w, h), mine(w, h);
     if (!gdi.Ok() || !mine.Ok()) return -1;
     ::IntersectClipRect(gdi.Dc(), clip.left, clip.top, clip.right, clip.bottom);
-    LineRaster raster(mine.Bits(), w, {0, 0, w, h},
+    LineWalker walker(mine.Bits(), w, {0, 0, w, h},
                       {clip.left, clip.top, clip.right, clip.bottom}, kBlack, ties);
     uint32_t seed = 2024;
     auto next = [&](int range) {
@@ -116,7 +116,7 @@ long CompareClippedSegments(LineRaster::Ties ties) {
         Point b = {60 + next(k % 2 ? 90 : range), 48 + next(k % 2 ? 70 : range)};
         ::MoveToEx(gdi.Dc(), a.x, a.y, nullptr);
         ::LineTo(gdi.Dc(), b.x, b.y);
-        raster.Segment(a, b);
+        walker.Segment(a, b);
         differences += gdi.Differences(mine);
         gdi.Clear();
         mine.Clear();
@@ -125,7 +125,7 @@ long CompareClippedSegments(LineRaster::Ties ties) {
 }
 
 // The caller holds g_calibrating.
-long CalibrateLocked(LineRaster::Ties ties) {
+long CalibrateLocked(LineWalker::Ties ties) {
     long shortDiff = CompareShortSegments(ties);
     long clippedDiff = shortDiff < 0 ? -1 : CompareClippedSegments(ties);
     long differences = shortDiff < 0 || clippedDiff < 0 ? -1 : shortDiff + clippedDiff;
@@ -140,7 +140,7 @@ DWORD WINAPI CalibrateOnThread(void*) {
 
 }  // namespace
 
-long CLineCalibration::Calibrate(LineRaster::Ties ties) {
+long CLineCalibration::Calibrate(LineWalker::Ties ties) {
     CalibrationLock lock;
     return CalibrateLocked(ties);
 }
@@ -148,7 +148,7 @@ long CLineCalibration::Calibrate(LineRaster::Ties ties) {
 bool CLineCalibration::IsWalkerTrusted() {
     if (KnownTrust() == Trust::unknown) {
         CalibrationLock lock;  // or wait for the calibration running
-        if (KnownTrust() == Trust::unknown) CalibrateLocked(LineRaster::Ties::toSmaller);
+        if (KnownTrust() == Trust::unknown) CalibrateLocked(LineWalker::Ties::toSmaller);
     }
     return KnownTrust() == Trust::yes;
 }

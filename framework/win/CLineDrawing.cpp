@@ -102,7 +102,7 @@ LineDeviceState ReadState(HDC hDC, bool hasTarget, POINT* originOffset) {
     if (origins)
         *originOffset = {viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
     s.clip = ClipOf(hDC, &s.clipBox);
-    s.hasRasterTarget = hasTarget && origins;
+    s.hasWalkerTarget = hasTarget && origins;
     s.walkerTrusted = WalkerTrusted;
     return s;
 }
@@ -140,7 +140,7 @@ void CLineDrawing::SetDC(HDC hDC) {
     m_route = Route::unchecked;
 }
 
-void CLineDrawing::SetRasterTarget(uint32_t* bits, int stride, const RECT& area) {
+void CLineDrawing::SetWalkerTarget(uint32_t* bits, int stride, const RECT& area) {
     Settle();
     m_bits = bits;
     m_stride = stride;
@@ -255,12 +255,12 @@ bool CLineDrawing::StartWalk(const LineDeviceState& state, POINT pos) {
     ::GdiFlush();  // what GDI drew before is in the bits
     m_gdiSink.m_hDC = m_hDC;
     if (m_offset.x != 0 || m_offset.y != 0) {
-        m_shiftedRaster = LineRaster(m_bits, m_stride, area, device, state.penRgb);
+        m_shiftedWalker = LineWalker(m_bits, m_stride, area, device, state.penRgb);
         m_pos = {pos.x, pos.y};
         m_route = Route::shiftedWalk;
         return true;
     }
-    m_walk->Start(LineRaster(m_bits, m_stride, area, clip, state.penRgb), clip, {pos.x, pos.y});
+    m_walk->Start(LineWalker(m_bits, m_stride, area, clip, state.penRgb), clip, {pos.x, pos.y});
     m_route = Route::walked;
     return true;
 }
@@ -326,7 +326,7 @@ void CLineDrawing::ShiftedLineTo(Point from, Point to) {
     int64_t bx = int64_t(to.x) + off.x, by = int64_t(to.y) + off.y;
     Point a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
     bool fits = ax == a.x && ay == a.y && bx == b.x && by == b.y;
-    if (fits && m_shiftedRaster.Segment(a, b)) return;
+    if (fits && m_shiftedWalker.Segment(a, b)) return;
     m_gdiSink.Segment(from, to);
 }
 

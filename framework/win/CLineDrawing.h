@@ -26,7 +26,7 @@
 #include "framework/logic/CulledLineWalk.h"
 #include "framework/logic/InkSink.h"
 #include "framework/logic/LineBatcher.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 #include "framework/logic/LineRoute.h"
 
 class CPaintPacer;
@@ -83,7 +83,7 @@ public:
 
     // The 32-bit top-down DIB section selected into the DC: device pixel
     // (x, y) is bits[(y - area.top) * stride + (x - area.left)].
-    void SetRasterTarget(uint32_t* bits, int stride, const RECT& area);
+    void SetWalkerTarget(uint32_t* bits, int stride, const RECT& area);
     // A printer page's ink sink; nullptr: none.
     void SetInkSink(InkSink* sink);
     // Ticked every kCallsPerPace lines; nullptr: none (and no cancel).
@@ -128,7 +128,7 @@ private:
     int m_untilPace = kCallsPerPace;
     CPaintPacer* m_pacer = nullptr;
     InkSink* m_pInkSink = nullptr;
-    // The raster target.
+    // The walker target.
     uint32_t* m_bits = nullptr;
     int m_stride = 0;
     RECT m_area = {0, 0, 0, 0};
@@ -136,7 +136,7 @@ private:
     Point m_pos = {0, 0};
     // Device minus logical coordinates on the shifted walk.
     Point m_offset = {0, 0};
-    LineRaster m_shiftedRaster{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+    LineWalker m_shiftedWalker{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
     std::unique_ptr<CulledLineWalk> m_walk;
     LineBatcher m_batcher;
     GdiSink m_gdiSink;

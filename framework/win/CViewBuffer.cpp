@@ -33,9 +33,9 @@ bool CViewBuffer::Render(const std::function<void(CDC&)>& draw, SIZE size, HBRUS
         SavedDCState state(&dc);
         const RECT all = {0, 0, size.cx, size.cy};
         dc.FillRect(all, brush);
-        dc.SetRasterTarget(m_bits, size.cx, all);
+        dc.SetWalkerTarget(m_bits, size.cx, all);
         draw(dc);
-        dc.SetRasterTarget(nullptr, 0, all);
+        dc.SetWalkerTarget(nullptr, 0, all);
     }
     dc.Detach();
     ::GdiFlush();

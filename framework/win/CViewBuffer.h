@@ -2,7 +2,7 @@
 // the view is one copy. The view renews it after its document changed or
 // its size did; drawing it is the view's OnPrepareDC and OnDraw on a memory
 // DC over a 32-bit DIB section, with the lines drawn by the framework's
-// walker where that gives GDI's pixels (CDC::SetRasterTarget).
+// walker where that gives GDI's pixels (CDC::SetWalkerTarget).
 #pragma once
 
 #include <windows.h>

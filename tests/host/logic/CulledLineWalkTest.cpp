@@ -71,7 +71,7 @@ TEST(CulledLineWalk, SamePixelsAsTheWalkerAndRefusedSegmentsInOrder) {
     for (const Case& c : cases) {
         std::vector<Point> points = Wander(c.points, c.away, c.farX);
         std::vector<uint32_t> culled(w * h, 0), plain(w * h, 0);
-        LineRaster mine(culled.data(), w, all, clip, 7), theirs(plain.data(), w, all, clip, 7);
+        LineWalker mine(culled.data(), w, all, clip, 7), theirs(plain.data(), w, all, clip, 7);
         Collected refused, expected;
         std::vector<int> moves;
         for (int i = c.moveEvery; c.moveEvery && i < c.points; i += c.moveEvery) moves.push_back(i);
@@ -107,10 +107,10 @@ TEST(CulledLineWalk, BlocksOfCallsGiveTheWalkersPixels) {
         const int n = 3 * CulledLineWalk::kBlockPoints + 17;
         std::vector<Point> points = Wander(n, 0, 0);
         std::vector<uint32_t> walked(w * h, 0), plain(w * h, 0);
-        LineRaster theirs(plain.data(), w, all, clip, 9);
+        LineWalker theirs(plain.data(), w, all, clip, 9);
         Collected refused;
         auto walk = std::make_unique<CulledLineWalk>(&refused);
-        walk->Start(LineRaster(walked.data(), w, all, clip, 9), clip, points[0]);
+        walk->Start(LineWalker(walked.data(), w, all, clip, 9), clip, points[0]);
         for (int i = 1; i < n; ++i) {
             if (moveEvery && i % moveEvery == 0) {
                 walk->MoveTo(points[i]);

@@ -20,7 +20,7 @@ LineDeviceState ScreenBitmap() {
     s.originsAgree = true;
     s.clip = ClipShape::rectangle;
     s.clipBox = {0, 0, 640, 480};
-    s.hasRasterTarget = true;
+    s.hasWalkerTarget = true;
     s.walkerTrusted = Trusted;
     return s;
 }
@@ -28,7 +28,7 @@ LineDeviceState ScreenBitmap() {
 // A printer's page: the same, without a bitmap.
 LineDeviceState PrinterPage() {
     LineDeviceState s = ScreenBitmap();
-    s.hasRasterTarget = false;
+    s.hasWalkerTarget = false;
     return s;
 }
 
@@ -68,7 +68,7 @@ TEST(LineRoute, EachStateTakesItsRoute) {
         {"screen bitmap, default pen", ScreenBitmap, [](LineDeviceState&) {}, LineRoute::walked},
         {"origin moved", ScreenBitmap, [](LineDeviceState& s) { s.originsAgree = false; },
          LineRoute::walked},
-        {"no bitmap", ScreenBitmap, [](LineDeviceState& s) { s.hasRasterTarget = false; },
+        {"no bitmap", ScreenBitmap, [](LineDeviceState& s) { s.hasWalkerTarget = false; },
          LineRoute::batched},
         {"wide pen", ScreenBitmap,
          [](LineDeviceState& s) { s.onePixelSolidPen = s.plainPenColour = false; },

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ std::string CompareWithPixels(int width, int height, const std::vector<Point>& p
     PageImage page(width, height);
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
     Rect area = {0, 0, width, height};
-    LineRaster raster(pixels.data(), width, area, area, 1);
+    LineWalker walker(pixels.data(), width, area, area, 1);
     for (size_t i = 1; i < path.size(); ++i) {
         page.Segment(path[i - 1], path[i]);
-        raster.Segment(path[i - 1], path[i]);
+        walker.Segment(path[i - 1], path[i]);
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

@@ -325,7 +325,7 @@ DWORD WINAPI Ask(void* param) {
 // A picture slow to draw: the walker refused (GDI draws every point), and
 // a random walk of `points` points.
 void MakeSlowDocument(int points) {
-    CLineCalibration::Calibrate(LineRaster::Ties::toGreater);
+    CLineCalibration::Calibrate(LineWalker::Ties::toGreater);
     CShapeArray& shapes = App().Doc()->m_shapes;
     shapes.RemoveAll();
     CShape shape;
@@ -406,7 +406,7 @@ TEST(ViewPaint, LongDrawingRunsToItsEndAndMessagesWaitForIt) {
     UpdateWindow(view);
     EXPECT_EQ(ScreenAgainst({{{15, 15}, {130, 100}}}), "");
     DestroyWindow(changer);
-    CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
+    CLineCalibration::Calibrate(LineWalker::Ties::toSmaller);
     SetShapes({});
     App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
     PumpMessages();

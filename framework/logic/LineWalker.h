@@ -10,7 +10,7 @@
 //    ones inside: a clipped line is the unclipped line's pixels in the box.
 // Whether these rules are the system's is checked at run time before the
 // walker is trusted (framework/win's calibration).
-// LineRaster draws into 32-bit pixels (a view's picture), BitLineRaster
+// LineWalker draws into 32-bit pixels (a view's picture), BitLineWalker
 // into one bit a pixel (a printer's page image): the same walk.
 #pragma once
 
@@ -41,7 +41,7 @@ struct BitPixels {
 };
 
 template <typename Pixels>
-class BasicLineRaster {
+class BasicLineWalker {
 public:
     using Ties = LineTies;
     using Cursor = typename Pixels::Cursor;
@@ -54,7 +54,7 @@ public:
     // pixels: rows of `stride` pixels, top row first; pixel (x, y) of the
     // device is the one at offset (y - area.top) * stride + (x - area.left).
     // Only pixels inside clip (a part of area) are written.
-    BasicLineRaster(const Pixels& pixels, int stride, const Rect& area,
+    BasicLineWalker(const Pixels& pixels, int stride, const Rect& area,
                     const Rect& clip, Ties ties = Ties::toSmaller);
 
     // Draws the segment from a to b; false (nothing drawn) when a coordinate
@@ -132,22 +132,22 @@ private:
     ShortLine m_short[kShortSide * kShortSide];
 };
 
-extern template class BasicLineRaster<Rgb32Pixels>;
-extern template class BasicLineRaster<BitPixels>;
+extern template class BasicLineWalker<Rgb32Pixels>;
+extern template class BasicLineWalker<BitPixels>;
 
-class LineRaster : public BasicLineRaster<Rgb32Pixels> {
+class LineWalker : public BasicLineWalker<Rgb32Pixels> {
 public:
     // pixels[(y - area.top) * stride + (x - area.left)] is pixel (x, y);
     // the drawn ones are set to value.
-    LineRaster(uint32_t* pixels, int stride, const Rect& area, const Rect& clip,
+    LineWalker(uint32_t* pixels, int stride, const Rect& area, const Rect& clip,
                uint32_t value, Ties ties = Ties::toSmaller)
-        : BasicLineRaster({pixels, value}, stride, area, clip, ties) {}
+        : BasicLineWalker({pixels, value}, stride, area, clip, ties) {}
 };
 
-class BitLineRaster : public BasicLineRaster<BitPixels> {
+class BitLineWalker : public BasicLineWalker<BitPixels> {
 public:
     // Rows of strideBytes bytes; pixel (x, y) is the bit numbered
     // (y - area.top) * 8 * strideBytes + (x - area.left), set when drawn.
-    BitLineRaster(uint8_t* bits, int strideBytes, const Rect& area, const Rect& clip)
-        : BasicLineRaster({bits}, 8 * strideBytes, area, clip) {}
+    BitLineWalker(uint8_t* bits, int strideBytes, const Rect& area, const Rect& clip)
+        : BasicLineWalker({bits}, 8 * strideBytes, area, clip) {}
 };

@@ -1,4 +1,4 @@
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ struct SegmentSteps {
 // One segment in the walker's terms: n steps along the major axis from
 // `start`, the minor offset of step i being floor((2im + n - bias) / 2n).
 template <typename Pixels>
-struct BasicLineRaster<Pixels>::Walk : SegmentSteps<int64_t> {
+struct BasicLineWalker<Pixels>::Walk : SegmentSteps<int64_t> {
     Walk(Point a, Point b, LineTies ties, int stride)
         : SegmentSteps(int64_t(b.x) - a.x, int64_t(b.y) - a.y, ties, stride), start(a) {}
     Point start;
@@ -73,7 +73,7 @@ struct BasicLineRaster<Pixels>::Walk : SegmentSteps<int64_t> {
 };
 
 template <typename Pixels>
-BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const Rect& area,
+BasicLineWalker<Pixels>::BasicLineWalker(const Pixels& pixels, int stride, const Rect& area,
                                          const Rect& clip, Ties ties)
     : m_px(pixels), m_stride(stride), m_area(area), m_clip(clip), m_ties(ties) {
     m_clip.left = std::max(m_clip.left, area.left);
@@ -86,7 +86,7 @@ BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const
 // Each short segment's pixels are those DrawInside walks, recorded as
 // offsets from its first pixel (the same walk: the same rounding and ties).
 template <typename Pixels>
-void BasicLineRaster<Pixels>::BuildShortLines() {
+void BasicLineWalker<Pixels>::BuildShortLines() {
     for (int32_t dy = -kShortReach; dy <= kShortReach; ++dy)
         for (int32_t dx = -kShortReach; dx <= kShortReach; ++dx) {
             ShortLine& line = m_short[(dy + kShortReach) * kShortSide + dx + kShortReach];
@@ -109,7 +109,7 @@ void BasicLineRaster<Pixels>::BuildShortLines() {
 }
 
 template <typename Pixels>
-void BasicLineRaster<Pixels>::DrawInside(Point a, Point b) {
+void BasicLineWalker<Pixels>::DrawInside(Point a, Point b) {
     const SegmentSteps<int32_t> s(b.x - a.x, b.y - a.y, m_ties, m_stride);
     const int32_t n = s.n;
     if (n == 0) return;
@@ -135,7 +135,7 @@ void BasicLineRaster<Pixels>::DrawInside(Point a, Point b) {
 }
 
 template <typename Pixels>
-bool BasicLineRaster<Pixels>::SegmentClipped(Point a, Point b) {
+bool BasicLineWalker<Pixels>::SegmentClipped(Point a, Point b) {
     // Wholly beyond one edge of the clip box: nothing to draw.
     if ((a.x < m_clip.left && b.x < m_clip.left) || (a.x >= m_clip.right && b.x >= m_clip.right) ||
         (a.y < m_clip.top && b.y < m_clip.top) || (a.y >= m_clip.bottom && b.y >= m_clip.bottom))
@@ -173,7 +173,7 @@ bool BasicLineRaster<Pixels>::SegmentClipped(Point a, Point b) {
 }
 
 template <typename Pixels>
-void BasicLineRaster<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
+void BasicLineWalker<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
     int64_t q = 2 * first * w.m + w.n - w.bias;
     int64_t offset = FloorDiv(q, 2 * w.n);
     int64_t rest = q - offset * 2 * w.n;
@@ -188,5 +188,5 @@ void BasicLineRaster<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
     PaintSteps(m_px, p, end - first, r, add, wrap, majorStep, minorStep);
 }
 
-template class BasicLineRaster<Rgb32Pixels>;
-template class BasicLineRaster<BitPixels>;
+template class BasicLineWalker<Rgb32Pixels>;
+template class BasicLineWalker<BitPixels>;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 #include "framework/logic/LineRoute.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CLineCalibration.h"
@@ -74,12 +74,12 @@ long CountDifferences(const std::vector<Segment>& segments, const RECT* clip,
             IntersectClipRect(gdi.Dc(), clip->left, clip->top, clip->right, clip->bottom);
             box = {clip->left, clip->top, clip->right, clip->bottom};
         }
-        LineRaster raster(mine.Bits(), w, {0, 0, w, h}, box, 0);
+        LineWalker walker(mine.Bits(), w, {0, 0, w, h}, box, 0);
         for (size_t i = first; i < std::min(segments.size(), first + kPerCanvas); ++i) {
             const Segment& s = segments[i];
             MoveToEx(gdi.Dc(), s.a.x, s.a.y, nullptr);
             LineTo(gdi.Dc(), s.b.x, s.b.y);
-            raster.Segment(s.a, s.b);
+            walker.Segment(s.a, s.b);
         }
         GdiFlush();
         for (int i = 0; i < w * h; ++i) {
@@ -94,12 +94,12 @@ long CountDifferences(const std::vector<Segment>& segments, const RECT* clip,
 
 }  // namespace
 
-TEST(LineRaster, CalibrationFindsTheWalkerExactOnThisSystem) {
-    EXPECT_EQ(CLineCalibration::Calibrate(LineRaster::Ties::toSmaller), 0);
+TEST(LineWalker, CalibrationFindsTheWalkerExactOnThisSystem) {
+    EXPECT_EQ(CLineCalibration::Calibrate(LineWalker::Ties::toSmaller), 0);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
 }
 
-TEST(LineRaster, RandomSegmentsDrawGdisPixels) {
+TEST(LineWalker, RandomSegmentsDrawGdisPixels) {
     const RECT clips[] = {{0, 0, 320, 240}, {23, 17, 291, 203}, {100, 100, 101, 240}};
     const char* names[] = {"unclipped", "clipped to a box", "clipped to a column"};
     for (int c = 0; c < 3; ++c)
@@ -141,7 +141,7 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
     {
         CDC dc;
         dc.Attach(mine.Dc());
-        dc.SetRasterTarget(mine.Bits(), w, {0, 0, w, h});
+        dc.SetWalkerTarget(mine.Bits(), w, {0, 0, w, h});
         Point last = {-1, -1};
         for (const Segment& s : segments) {
             if (s.a.x != last.x || s.a.y != last.y) dc.MoveTo(s.a.x, s.a.y);
@@ -169,7 +169,7 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
 }  // namespace
 
 // The route each set-up takes, and GDI's pixels whichever it is.
-TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
+TEST(LineWalker, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
     struct Case {
         const char* name;
         void (*setup)(HDC);
@@ -219,12 +219,12 @@ TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
 
 // A walker that rounds ties the other way fails the calibration, and from
 // then on every line goes through GDI, with GDI's pixels.
-TEST(LineRaster, FailedCalibrationLeavesAllLinesToGdi) {
-    EXPECT_GT(CLineCalibration::Calibrate(LineRaster::Ties::toGreater), 0);
+TEST(LineWalker, FailedCalibrationLeavesAllLinesToGdi) {
+    EXPECT_GT(CLineCalibration::Calibrate(LineWalker::Ties::toGreater), 0);
     EXPECT_FALSE(CLineCalibration::IsWalkerTrusted());
     Drawn d = DrawBothWays([](HDC) {});
     EXPECT_EQ(int(d.route), int(LineRoute::batched));
     EXPECT_EQ(d.difference, "");
-    CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
+    CLineCalibration::Calibrate(LineWalker::Ties::toSmaller);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
 }
