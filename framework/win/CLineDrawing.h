@@ -66,6 +66,10 @@ public:
             m_pos = {x, y};
             return TRUE;
         }
+        if (m_route == Route::inked) {  // a printer page's image
+            m_pInkSink->Segment(std::exchange(m_pos, Point{x, y}), {x, y});
+            return TRUE;
+        }
         return LineToElsewhere(x, y);
     }
     POINT Position() const;
