@@ -129,7 +129,7 @@ void CLineDrawing::TakeFrom(CLineDrawing& other) {
     m_recordedOther = std::exchange(other.m_recordedOther, false);
     m_cancelled = std::exchange(other.m_cancelled, false);
     m_batcher = std::move(other.m_batcher);
-    m_walk = std::move(other.m_walk);
+    // other's walk stays: it hands refused segments to other's GDI sink.
     m_route = std::exchange(other.m_route, Route::unchecked);
     m_sink = &m_gdiSink;
 }

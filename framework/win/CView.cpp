@@ -278,13 +278,28 @@ CString CView::PortName(const CPrintInfo* pInfo) {
                                   : pInfo->m_pPD->GetPortName();
 }
 
+namespace {
+
+// pDC ticks pacer for the life of a scope, also when the drawing throws.
+class PacedScope {
+public:
+    PacedScope(CDC* pDC, CPaintPacer* pacer) : m_pDC(pDC) { pDC->SetPacer(pacer); }
+    ~PacedScope() { m_pDC->SetPacer(nullptr); }
+    PacedScope(const PacedScope&) = delete;
+    PacedScope& operator=(const PacedScope&) = delete;
+
+private:
+    CDC* m_pDC;
+};
+
+}  // namespace
+
 // One page's drawing on pDC, with the printing dialog answering meanwhile;
-// false when Cancel stopped it.
+// false when Cancel stopped it (the drawing returns, drawing nothing more).
 bool CView::PrintPageAnswering(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress) {
     CPrintPacer pacer(pProgress);
-    pDC->SetPacer(&pacer);
+    PacedScope paced(pDC, &pacer);
     PrintPageImageOrVectors(pDC, pInfo, &pacer);
-    pDC->SetPacer(nullptr);
     return !pacer.IsCancelled();
 }
 

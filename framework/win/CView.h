@@ -74,6 +74,8 @@ protected:
     // document; FALSE when the job could not be started or finished, or
     // was cancelled in pProgress (then nothing reaches the printer).
     BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress);
+    // One page, the printing dialog answering meanwhile: false when the
+    // user cancelled it.
     bool PrintPageAnswering(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress);
     void PrintPageImageOrVectors(CDC* pDC, CPrintInfo* pInfo, CPaintPacer* pacer);
     static CString PrinterName(const CPrintInfo* pInfo);
