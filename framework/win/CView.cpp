@@ -40,7 +40,6 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_TIMER, OnTimer)
     ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPaneMenu)
     ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPaneCmd)
 END_MESSAGE_MAP()
@@ -133,25 +132,10 @@ bool CView::PaintFromBuffer(CPaintDC& dc) {
         if (!m_paintBuffer.Render(draw, size, brush, background)) return false;
     }
     m_paintBuffer.CopyTo(target, dc.m_ps.rcPaint);
-    CalibrateWhenIdle();
-    return true;
-}
-
-// Shown: the walker's calibration runs beside the program, before a large
-// drawing would have to wait for it. A timer's message comes only once the
-// queue is empty, that is after the rest of the window has been painted.
-void CView::CalibrateWhenIdle() {
-    if (m_bCalibrationTimerSet) return;
-    m_bCalibrationTimerSet = true;
-    if (!::SetTimer(m_hWnd, kCalibrationTimer, USER_TIMER_MINIMUM, nullptr))
-        CLineCalibration::StartInBackground();
-}
-
-LRESULT CView::OnTimer(WPARAM wParam, LPARAM) {
-    if (wParam != kCalibrationTimer) return Default();
-    ::KillTimer(m_hWnd, kCalibrationTimer);
+    // Shown: the walker's calibration runs beside the program, before a
+    // large drawing would have to wait for it.
     CLineCalibration::StartInBackground();
-    return 0;
+    return true;
 }
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,

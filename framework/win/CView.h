@@ -85,7 +85,6 @@ protected:
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();
     void OnPaint();
-    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     // A view made for a document (by its template) paints from a back
     // buffer: the picture is drawn only after OnUpdate or a change of size,
@@ -100,13 +99,6 @@ private:
     // caller draws straight on the window.
     bool PaintFromBuffer(CPaintDC& dc);
     bool SolidBackground(HBRUSH* brush, COLORREF* color) const;
-
-    // Starts the walker's calibration on its thread once the program is
-    // idle after the first paint from the buffer: the start's own drawing
-    // does not share the system's drawing with it.
-    void CalibrateWhenIdle();
-    static const UINT_PTR kCalibrationTimer = 1;
-    bool m_bCalibrationTimerSet = false;
 
     UINT m_nUpdateCount = 0;
     bool m_bBufferedPaint = false;
