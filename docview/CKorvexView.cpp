@@ -2,7 +2,6 @@
 
 #include "docview/CKorvexDoc.h"
 #include "docview/CVisibleStatusDialog.h"
-#include "framework/logic/ChunkBounds.h"
 #include "framework/res/FrameworkIds.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CFileDialog.h"
@@ -29,36 +28,17 @@ BOOL CKorvexView::PreCreateWindow(CREATESTRUCTA& cs) {
 }
 
 // Each visible shape: a move to its first point, a line to each further
-// one. Where the DC's own walker draws (the screen's picture) a chunk of
-// segments that can't touch the clip box is left out, with a move to where
-// it ends: the same pixels and the same current position. Its box is found
-// from the points as they are now, so a change of the points in place can
-// never leave a stale box behind.
+// one.
 void CKorvexView::OnDraw(CDC* pDC) {
     CKorvexDoc* pDoc = GetDocument();
-    if (!pDoc || pDoc->m_shapes.GetSize() == 0) return;
+    if (!pDoc) return;
     const CShapeArray& shapes = pDoc->m_shapes;
     for (int s = 0; s < shapes.GetSize(); ++s) {
         const CShape& shape = shapes.ElementAt(s);
-        if (!shape.m_visible) continue;
-        if (shape.GetSize() == 0) continue;
-        pDC->MoveTo(shape.ElementAt(0).x, shape.ElementAt(0).y);
-        LineBox clip;
-        if (shape.GetSize() <= ChunkBounds::kChunk || !pDC->GetWalkedClipBox(&clip)) {
-            for (int p = 1; p < shape.GetSize(); ++p)
-                pDC->LineTo(shape.ElementAt(p).x, shape.ElementAt(p).y);
-            continue;
-        }
-        const ChunkBounds bounds(&shape.GetData()->x, shape.GetSize(), sizeof(CPoint3D));
-        for (int c = 0; c < bounds.Chunks(); ++c) {
-            int last = bounds.LastPointOf(c);
-            if (bounds.Misses(c, clip)) {
-                pDC->MoveTo(shape.ElementAt(last).x, shape.ElementAt(last).y);
-                continue;
-            }
-            for (int p = c * ChunkBounds::kChunk + 1; p <= last; ++p)
-                pDC->LineTo(shape.ElementAt(p).x, shape.ElementAt(p).y);
-        }
+        if (!shape.m_visible || shape.GetSize() == 0) continue;
+        const CPoint3D* points = shape.GetData();
+        pDC->MoveTo(points[0].x, points[0].y);
+        for (int p = 1; p < shape.GetSize(); ++p) pDC->LineTo(points[p].x, points[p].y);
     }
 }
 

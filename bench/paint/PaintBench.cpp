@@ -39,7 +39,7 @@
 
 #include "bench/BenchProgramFrame.h"
 #include "bench/WinBenchSupport.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 #include "framework/win/HandleOwners.h"
 #include "docview/CKorvexDoc.h"
 #include "docview/CKorvexView.h"
@@ -161,12 +161,12 @@ double CopyFinishedBitmap(HWND view, int runs) {
 // of the client area's size.
 double WalkerAlone(const std::vector<std::vector<POINT>>& pts, int w, int h, int runs) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFFFFFF);
-    const LineBox box = {0, 0, w, h};
+    const Rect box = {0, 0, w, h};
     return Best(runs, [&] {
-        LineRaster raster(pixels.data(), w, box, box, 0);
+        LineWalker walker(pixels.data(), w, box, box, 0);
         for (const auto& shape : pts)
             for (size_t i = 1; i < shape.size(); ++i)
-                raster.Segment({shape[i - 1].x, shape[i - 1].y}, {shape[i].x, shape[i].y});
+                walker.Segment({shape[i - 1].x, shape[i - 1].y}, {shape[i].x, shape[i].y});
     });
 }
 

@@ -112,7 +112,7 @@ int PrintPage(int points, bool image) {
     if (image) {
         PageImage page(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
         if (!CPageImageChoice::DrawInto(&dc, &page, draw)) return 4;
-        CPageBandSender::Send(page, dc.m_hDC);
+        CPageBandSender::Send(page, dc.GetSafeHdc());
     } else {
         draw(dc);
         dc.Flush();
@@ -140,12 +140,13 @@ CPreviewView* ActivePreview(CFrameWnd* frame) {
     return dynamic_cast<CPreviewView*>(frame->GetActiveView());
 }
 
-// The preview of the frame's view made and drawn, and closed: its time, or
-// a negative one when it could not start.
-double PreviewOnce(CFrameWnd* frame, CView* view) {
+// The preview of the frame's view made and drawn, with a page image from
+// imageFromPoints points on, and closed: its time, or a negative one when
+// it could not start.
+double PreviewOnce(CFrameWnd* frame, CView* view, int64_t imageFromPoints) {
     Pump();
     const double t0 = Now();
-    if (!CPreviewView::Begin(view)) return -1;
+    if (!CPreviewView::Begin(view, imageFromPoints)) return -1;
     CPreviewView* shown = ActivePreview(frame);
     if (!shown) return -1;
     UpdateWindow(shown->m_hWnd);
@@ -169,8 +170,7 @@ int PreviewSizes(int runs, char** sizes, int count) {
         double best[2] = {1e300, 1e300};  // vectors, image
         for (int r = 0; r < runs; ++r) {
             for (int image = 0; image < 2; ++image) {
-                CPageImageChoice::SetPreviewImageFromPoints(image ? 1 : INT64_MAX);
-                const double took = PreviewOnce(frame, view);
+                const double took = PreviewOnce(frame, view, image ? 1 : INT64_MAX);
                 if (took < 0) return 3;
                 best[image] = std::min(best[image], took);
             }
@@ -178,7 +178,6 @@ int PreviewSizes(int runs, char** sizes, int count) {
         std::printf("size %d %.1f %.1f\n", points, best[0], best[1]);
         std::fflush(stdout);
     }
-    CPageImageChoice::SetPreviewImageFromPoints(CPageImageChoice::kPreviewImageFromPoints);
     return 0;
 }
 

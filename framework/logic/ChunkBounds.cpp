@@ -11,23 +11,23 @@ ChunkBounds::ChunkBounds(const int32_t* firstX, int points, size_t stride, Path 
       m_sse2(KORVEX_SSE2_PATH &&
              (path == Path::sse2 || (path == Path::automatic && ProcessorHasSse2()))) {}
 
-LineBox ChunkBounds::BoxOf(int c) const {
+PointBounds ChunkBounds::BoxOf(int c) const {
     int first = c * kChunk;
     const char* p = m_first + size_t(first) * m_stride;
     int count = LastPointOf(c) - first + 1;
     return m_sse2 ? BoxSse2(p, count) : BoxScalar(p, count);
 }
 
-LineBox ChunkBounds::BoxScalar(const char* p, int count) const {
-    LinePoint q;
+PointBounds ChunkBounds::BoxScalar(const char* p, int count) const {
+    Point q;
     std::memcpy(&q, p, sizeof q);
-    LineBox box = {q.x, q.y, q.x, q.y};
+    PointBounds box = {q.x, q.y, q.x, q.y};
     for (int i = 1; i < count; ++i) {
         std::memcpy(&q, p + size_t(i) * m_stride, sizeof q);
-        if (q.x < box.left) box.left = q.x;
-        if (q.x > box.right) box.right = q.x;
-        if (q.y < box.top) box.top = q.y;
-        if (q.y > box.bottom) box.bottom = q.y;
+        if (q.x < box.minX) box.minX = q.x;
+        if (q.x > box.maxX) box.maxX = q.x;
+        if (q.y < box.minY) box.minY = q.y;
+        if (q.y > box.maxY) box.maxY = q.y;
     }
     return box;
 }
@@ -59,7 +59,7 @@ KORVEX_SSE2 inline __m128i LoadPair(const char* p, size_t stride) {
 
 // Lanes hold x, y, x, y: two points at a time, in two pairs of running
 // minima and maxima, folded at the end.
-KORVEX_SSE2 LineBox ChunkBounds::BoxSse2(const char* p, int count) const {
+KORVEX_SSE2 PointBounds ChunkBounds::BoxSse2(const char* p, int count) const {
     const size_t stride = m_stride;
     __m128i lo0 = _mm_unpacklo_epi64(LoadPoint(p), LoadPoint(p));
     __m128i hi0 = lo0, lo1 = lo0, hi1 = lo0;
@@ -81,13 +81,13 @@ KORVEX_SSE2 LineBox ChunkBounds::BoxSse2(const char* p, int count) const {
     __m128i lo = Min32(lo0, lo1), hi = Max32(hi0, hi1);
     lo = Min32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
     hi = Max32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
-    LineBox box;
-    box.left = _mm_cvtsi128_si32(lo);
-    box.top = _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1)));
-    box.right = _mm_cvtsi128_si32(hi);
-    box.bottom = _mm_cvtsi128_si32(_mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 1, 1, 1)));
+    PointBounds box;
+    box.minX = _mm_cvtsi128_si32(lo);
+    box.minY = _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1)));
+    box.maxX = _mm_cvtsi128_si32(hi);
+    box.maxY = _mm_cvtsi128_si32(_mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 1, 1, 1)));
     return box;
 }
 #else
-LineBox ChunkBounds::BoxSse2(const char* p, int count) const { return BoxScalar(p, count); }
+PointBounds ChunkBounds::BoxSse2(const char* p, int count) const { return BoxScalar(p, count); }
 #endif

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/logic/LineBatcher.h"
+#include "framework/logic/Geometry.h"
 
 class ChunkBounds {
 public:
@@ -31,19 +31,15 @@ public:
         int last = (c + 1) * kChunk;
         return last < m_points - 1 ? last : m_points - 1;
     }
-    // The box of chunk c's points (here right and bottom inside).
-    LineBox BoxOf(int c) const;
+    // The box of chunk c's points.
+    PointBounds BoxOf(int c) const;
     // Whether no segment of chunk c can draw a pixel in clip (left and top
     // inside, right and bottom outside).
-    bool Misses(int c, const LineBox& clip) const {
-        LineBox b = BoxOf(c);
-        return b.right < clip.left || b.left >= clip.right || b.bottom < clip.top ||
-               b.top >= clip.bottom;
-    }
+    bool Misses(int c, const Rect& clip) const { return BoxOf(c).Misses(clip); }
 
 private:
-    LineBox BoxScalar(const char* first, int count) const;
-    LineBox BoxSse2(const char* first, int count) const;
+    PointBounds BoxScalar(const char* first, int count) const;
+    PointBounds BoxSse2(const char* first, int count) const;
 
     const char* m_first;
     int m_points;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "framework/logic/LineBatcher.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 class InkSink : public LineSink {
 public:
@@ -22,17 +22,20 @@ public:
         return m_ink == rgb;
     }
     uint32_t Ink() const { return m_ink; }
+    // Whether the sink has seen all it needs: a DC that only records its
+    // drawing drops the further lines.
+    bool Satisfied() const { return m_satisfied; }
 
     // Whether the DC may hand this sink its segments one by one (Segment)
     // when its clip box is clip.
-    virtual bool TakesSegments(const LineBox& clip) const {
+    virtual bool TakesSegments(const Rect& clip) const {
         (void)clip;
         return false;
     }
     // One line from a to b, half-open as the system draws it. Most lines
     // of a large drawing are short and lie where the line before did: the
     // walker of that place draws them without a call through the sink.
-    void Segment(LinePoint a, LinePoint b) {
+    void Segment(Point a, Point b) {
         if (m_recentWalker && m_recentWalker->SegmentInside(a, b)) return;
         SegmentElsewhere(a, b);
     }
@@ -40,12 +43,13 @@ public:
 protected:
     ~InkSink() = default;
     // A segment that m_recentWalker could not draw whole.
-    virtual void SegmentElsewhere(LinePoint a, LinePoint b) {
+    virtual void SegmentElsewhere(Point a, Point b) {
         (void)a;
         (void)b;
     }
     // The walker of the part of the page the last segment was drawn in.
-    BitLineRaster* m_recentWalker = nullptr;
+    BitLineWalker* m_recentWalker = nullptr;
+    bool m_satisfied = false;
 
 private:
     uint32_t m_ink = 0;
@@ -53,30 +57,21 @@ private:
 };
 
 // Counts the points of the runs, up to a limit: whether a page's drawing
-// is large enough for a page image. At the limit it throws TooMany, once,
-// so that asking costs at most the limit's worth of lines (and the points
-// still collected when the count is put away only add up).
+// is large enough for a page image. At the limit it is satisfied, so that
+// a recording DC drops the rest and asking costs about the limit's worth
+// of lines.
 class InkCount : public InkSink {
 public:
-    struct TooMany {};
     explicit InkCount(int64_t limit) : m_limit(limit) {}
-    void MoveTo(LinePoint) override {}
-    void PolylineTo(const LinePoint*, int count) override {
+    void MoveTo(Point) override {}
+    void PolylineTo(const Point*, int count) override {
         m_points += count;
-        if (m_points >= m_limit && !m_reached) {
-            m_reached = true;
-            if (m_armed) throw TooMany();
-        }
+        if (m_points >= m_limit) m_satisfied = true;
     }
     int64_t Points() const { return m_points; }
-    bool Reached() const { return m_reached; }
-    // Counts on without throwing: for the points a DC still hands over
-    // once the drawing that was counted has ended some other way.
-    void Disarm() { m_armed = false; }
+    bool Reached() const { return m_satisfied; }
 
 private:
     int64_t m_limit;
     int64_t m_points = 0;
-    bool m_reached = false;
-    bool m_armed = true;
 };

@@ -2,8 +2,8 @@
 
 #include <new>
 
-bool LineBatcher::Begin(LinePoint devicePos, const LineBox& cull, bool joinRuns) {
-    if (!m_run) m_run.reset(new (std::nothrow) LinePoint[kRunCapacity]);
+bool LineBatcher::Begin(Point devicePos, const Rect& cull, bool joinRuns) {
+    if (!m_run) m_run.reset(new (std::nothrow) Point[kRunCapacity]);
     if (!m_run) return false;
     m_pos = m_devicePos = devicePos;
     m_count = 0;
@@ -13,13 +13,13 @@ bool LineBatcher::Begin(LinePoint devicePos, const LineBox& cull, bool joinRuns)
     return true;
 }
 
-bool LineBatcher::SameDirectionLong(LinePoint a, LinePoint b) {
+bool LineBatcher::SameDirectionLong(Point a, Point b) {
     int64_t cross = int64_t(a.x) * b.y - int64_t(a.y) * b.x;
     int64_t dot = int64_t(a.x) * b.x + int64_t(a.y) * b.y;
     return cross == 0 && dot > 0;
 }
 
-void LineBatcher::StartRun(LinePoint from, LineSink& sink) {
+void LineBatcher::StartRun(Point from, LineSink& sink) {
     if (m_count) EmitRun(sink);
     if (m_devicePos.x != from.x || m_devicePos.y != from.y) {
         sink.MoveTo(from);

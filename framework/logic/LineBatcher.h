@@ -16,23 +16,12 @@
 #include <cstdint>
 #include <memory>
 
-struct LinePoint {
-    int32_t x;
-    int32_t y;
-};
-
-// Left and top inside, right and bottom outside.
-struct LineBox {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
+#include "framework/logic/Geometry.h"
 
 class LineSink {
 public:
-    virtual void MoveTo(LinePoint to) = 0;
-    virtual void PolylineTo(const LinePoint* points, int count) = 0;
+    virtual void MoveTo(Point to) = 0;
+    virtual void PolylineTo(const Point* points, int count) = 0;
 
 protected:
     ~LineSink() = default;
@@ -42,7 +31,7 @@ class LineBatcher {
 public:
     static constexpr int kRunCapacity = 8192;
     // Culls nothing (only segments at the very ends of the number range).
-    static constexpr LineBox kNoCull = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    static constexpr Rect kNoCull = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
     LineBatcher() = default;
     LineBatcher(LineBatcher&&) noexcept = default;
@@ -52,24 +41,24 @@ public:
 
     // Starts collecting with the device at devicePos; false when the run
     // buffer can't be had (the caller then draws directly).
-    bool Begin(LinePoint devicePos, const LineBox& cull, bool joinRuns);
+    bool Begin(Point devicePos, const Rect& cull, bool joinRuns);
 
     // The position the calls have put the device at.
-    LinePoint Position() const { return m_pos; }
+    Point Position() const { return m_pos; }
 
-    LinePoint MoveTo(LinePoint to) {
-        LinePoint old = m_pos;
+    Point MoveTo(Point to) {
+        Point old = m_pos;
         m_pos = to;
         return old;
     }
 
-    void LineTo(LinePoint to, LineSink& sink) {
-        LinePoint from = m_pos;
+    void LineTo(Point to, LineSink& sink) {
+        Point from = m_pos;
         m_pos = to;
         if (IsHidden(from, to)) return;
         if (m_count && m_count < kRunCapacity && from.x == m_run[m_count - 1].x &&
             from.y == m_run[m_count - 1].y) {
-            LinePoint step = {to.x - from.x, to.y - from.y};
+            Point step = {to.x - from.x, to.y - from.y};
             if (m_joinRuns && SameDirection(step, m_lastStep))
                 m_run[m_count - 1] = to;
             else
@@ -84,35 +73,35 @@ public:
     void Flush(LineSink& sink);
 
     // Whether step a goes on in the direction of step b.
-    static bool SameDirection(LinePoint a, LinePoint b) {
+    static bool SameDirection(Point a, Point b) {
         if (IsShort(a) && IsShort(b))
             return a.x * b.y == a.y * b.x && a.x * b.x + a.y * b.y > 0;
         return SameDirectionLong(a, b);
     }
 
 private:
-    bool IsHidden(LinePoint a, LinePoint b) const {
+    bool IsHidden(Point a, Point b) const {
         return (a.x < m_cull.left && b.x < m_cull.left) ||
                (a.x >= m_cull.right && b.x >= m_cull.right) ||
                (a.y < m_cull.top && b.y < m_cull.top) ||
                (a.y >= m_cull.bottom && b.y >= m_cull.bottom) ||
                (a.x == b.x && a.y == b.y);
     }
-    static bool IsShort(LinePoint p) {  // products of two fit in 31 bits
+    static bool IsShort(Point p) {  // products of two fit in 31 bits
         return uint32_t(p.x) + 32767u < 65535u && uint32_t(p.y) + 32767u < 65535u;
     }
-    static bool SameDirectionLong(LinePoint a, LinePoint b);
+    static bool SameDirectionLong(Point a, Point b);
     // Emits the collected run if there is one and begins one at from.
-    void StartRun(LinePoint from, LineSink& sink);
+    void StartRun(Point from, LineSink& sink);
     void EmitRun(LineSink& sink);
 
     // m_run[0..m_count) continue from m_devicePos, the device's own
     // position; m_pos is where the calls have put it.
     int m_count = 0;
-    LinePoint m_devicePos = {0, 0};
-    LinePoint m_pos = {0, 0};
-    LinePoint m_lastStep = {0, 0};
-    LineBox m_cull = kNoCull;
+    Point m_devicePos = {0, 0};
+    Point m_pos = {0, 0};
+    Point m_lastStep = {0, 0};
+    Rect m_cull = kNoCull;
     bool m_joinRuns = false;
-    std::unique_ptr<LinePoint[]> m_run;
+    std::unique_ptr<Point[]> m_run;
 };

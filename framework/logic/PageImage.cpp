@@ -14,8 +14,8 @@ constexpr double kCutMargin = 16;
 
 struct PageImage::Band {
     std::unique_ptr<uint8_t[]> bits;
-    BitLineRaster raster;
-    Band(uint8_t* b, int stride, const LineBox& box) : bits(b), raster(b, stride, box, box) {}
+    BitLineWalker walker;
+    Band(uint8_t* b, int stride, const Rect& box) : bits(b), walker(b, stride, box, box) {}
 };
 
 PageImage::PageImage(int width, int height)
@@ -40,7 +40,7 @@ PageImage::Band& PageImage::BandAt(int band) {
     auto* bits = new (std::nothrow) uint8_t[bytes];
     if (!bits) AfxThrowMemoryException();
     std::memset(bits, 0, bytes);
-    LineBox box = {0, BandTop(band), m_width, BandTop(band) + BandRows(band)};
+    Rect box = {0, BandTop(band), m_width, BandTop(band) + BandRows(band)};
     slot.reset(new Band(bits, m_stride, box));
     return *slot;
 }
@@ -74,8 +74,8 @@ bool PageImage::BandInk(int band, InkBox* box) const {
     return true;
 }
 
-void PageImage::PolylineTo(const LinePoint* points, int count) {
-    LinePoint from = m_pos;
+void PageImage::PolylineTo(const Point* points, int count) {
+    Point from = m_pos;
     for (int i = 0; i < count; ++i) {
         Segment(from, points[i]);
         from = points[i];
@@ -83,34 +83,34 @@ void PageImage::PolylineTo(const LinePoint* points, int count) {
     m_pos = from;
 }
 
-bool PageImage::TakesSegments(const LineBox& clip) const {
+bool PageImage::TakesSegments(const Rect& clip) const {
     return clip.left <= 0 && clip.top <= 0 && clip.right >= m_width && clip.bottom >= m_height;
 }
 
-void PageImage::SegmentElsewhere(LinePoint a, LinePoint b) {
+void PageImage::SegmentElsewhere(Point a, Point b) {
     if (a.x == b.x && a.y == b.y) return;  // no dot at all
-    if (LineRaster::InRange(a) && LineRaster::InRange(b)) {
+    if (LineWalker::InRange(a) && LineWalker::InRange(b)) {
         SegmentInRange(a, b);
         return;
     }
     if (CutToPage(&a, &b)) SegmentInRange(a, b);
 }
 
-void PageImage::SegmentInRange(LinePoint a, LinePoint b) {
+void PageImage::SegmentInRange(Point a, Point b) {
     int top = std::max(std::min(a.y, b.y), 0), bottom = std::min(std::max(a.y, b.y), m_height - 1);
     int left = std::max(std::min(a.x, b.x), 0), right = std::min(std::max(a.x, b.x), m_width - 1);
     if (top > bottom || left > right) return;
     for (int band = top / kBandRows, last = bottom / kBandRows; band <= last; ++band) {
         Band& rows = BandAt(band);
-        rows.raster.Segment(a, b);
-        m_recentWalker = &rows.raster;
+        rows.walker.Segment(a, b);
+        m_recentWalker = &rows.walker;
     }
 }
 
 // Cuts the line a-b to the page and a margin around it (Liang-Barsky, in
 // doubles: the ends move by far less than a dot), the cut ends rounded to
 // the nearest dot. False when no part of it comes near the page.
-bool PageImage::CutToPage(LinePoint* a, LinePoint* b) const {
+bool PageImage::CutToPage(Point* a, Point* b) const {
     const double x0 = a->x, y0 = a->y, dx = double(b->x) - x0, dy = double(b->y) - y0;
     const double lo[2] = {-kCutMargin, -kCutMargin};
     const double hi[2] = {m_width + kCutMargin, m_height + kCutMargin};
@@ -128,10 +128,10 @@ bool PageImage::CutToPage(LinePoint* a, LinePoint* b) const {
         t1 = std::min(t1, tb);
         if (t0 > t1) return false;
     }
-    LinePoint from = *a, to = *b;
+    Point from = *a, to = *b;
     if (t0 > 0) from = {int32_t(std::lround(x0 + t0 * dx)), int32_t(std::lround(y0 + t0 * dy))};
     if (t1 < 1) to = {int32_t(std::lround(x0 + t1 * dx)), int32_t(std::lround(y0 + t1 * dy))};
     *a = from;
     *b = to;
-    return LineRaster::InRange(from) && LineRaster::InRange(to);
+    return LineWalker::InRange(from) && LineWalker::InRange(to);
 }

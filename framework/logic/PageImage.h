@@ -1,6 +1,6 @@
 // A printer's page as one bit a dot (set: ink), exact to the printer's
 // dots: lines are walked into it with the rules of the system's own line
-// drawing (BitLineRaster), device dot (x, y) being the page's dot (x, y).
+// drawing (BitLineWalker), device dot (x, y) being the page's dot (x, y).
 // The page is held in bands of kBandRows rows, each its own allocation,
 // made when the first line reaches it: a blank band costs nothing, and a
 // 1200-dpi page needs no single block of its whole size. The box of each
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/logic/InkSink.h"
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 class PageImage : public InkSink {
 public:
@@ -26,13 +26,13 @@ public:
     PageImage& operator=(const PageImage&) = delete;
 
     // The runs of a LineBatcher (LineSink).
-    void MoveTo(LinePoint to) override { m_pos = to; }
-    void PolylineTo(const LinePoint* points, int count) override;
+    void MoveTo(Point to) override { m_pos = to; }
+    void PolylineTo(const Point* points, int count) override;
     // Segments (InkSink::Segment) are taken where no clip would leave out
     // a dot of the page. Their coordinates may be of any size: beyond the
     // walker's range a line is first cut to the page's neighbourhood, which
     // moves it by less than a dot.
-    bool TakesSegments(const LineBox& clip) const override;
+    bool TakesSegments(const Rect& clip) const override;
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -56,13 +56,13 @@ public:
 private:
     struct Band;
     Band& BandAt(int band);
-    void SegmentElsewhere(LinePoint a, LinePoint b) override;
-    void SegmentInRange(LinePoint a, LinePoint b);
-    bool CutToPage(LinePoint* a, LinePoint* b) const;
+    void SegmentElsewhere(Point a, Point b) override;
+    void SegmentInRange(Point a, Point b);
+    bool CutToPage(Point* a, Point* b) const;
 
     int m_width;
     int m_height;
     int m_stride;
-    LinePoint m_pos = {0, 0};
+    Point m_pos = {0, 0};
     std::vector<std::unique_ptr<Band>> m_bands;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/win/HandleOwners.h"
+#include "framework/win/TopDownDib.h"
 
 namespace {
 
@@ -26,26 +27,12 @@ public:
     CalibrationLock& operator=(const CalibrationLock&) = delete;
 };
 
-HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* p = nullptr;
-    HBITMAP bitmap = dc ? ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0) : nullptr;
-    *bits = bitmap ? static_cast<uint32_t*>(p) : nullptr;
-    return bitmap;
-}
-
 // A white 32-bit DIB section in a memory DC.
 class Canvas {
 public:
     Canvas(int width, int height)
         : m_width(width), m_height(height), m_dc(::CreateCompatibleDC(nullptr)),
-          m_bitmap(MakeDib(m_dc.Get(), width, height, &m_bits)),
+          m_bitmap(CreateTopDownDib(m_dc.Get(), width, height, &m_bits)),
           m_select(m_dc.Get(), m_bitmap.Get()) {
         Clear();
     }
@@ -75,12 +62,12 @@ constexpr uint32_t kBlack = 0;
 
 // Short segments, one in each cell of a grid so that no two touch: every
 // direction of lengths 0 to 40 (the minor step sampled), both end orders.
-long CompareShortSegments(LineRaster::Ties ties) {
+long CompareShortSegments(LineWalker::Ties ties) {
     const int cell = 42, cols = 24, size = cell * cols;
     Canvas gdi(size, size), mine(size, size);
     if (!gdi.Ok() || !mine.Ok()) return -1;
-    const LineBox area = {0, 0, size, size};
-    LineRaster raster(mine.Bits(), size, area, area, kBlack, ties);
+    const Rect area = {0, 0, size, size};
+    LineWalker walker(mine.Bits(), size, area, area, kBlack, ties);
     long differences = 0;
     int used = 0;
     auto flush = [&] {
@@ -96,11 +83,11 @@ long CompareShortSegments(LineRaster::Ties ties) {
                     int dx = octant & 1 ? minor : major, dy = octant & 1 ? major : minor;
                     if (octant & 2) dx = -dx, dy = -dy;
                     int cx = (used % cols) * cell + 20, cy = (used / cols) * cell + 20;
-                    LinePoint a = {cx - dx / 2, cy - dy / 2}, b = {a.x + dx, a.y + dy};
+                    Point a = {cx - dx / 2, cy - dy / 2}, b = {a.x + dx, a.y + dy};
                     if (order) std::swap(a, b);
                     ::MoveToEx(gdi.Dc(), a.x, a.y, nullptr);
                     ::LineTo(gdi.Dc(), b.x, b.y);
-                    raster.Segment(a, b);
+                    walker.Segment(a, b);
                     if (++used == cols * cols) flush();
                 }
     flush();
@@ -109,13 +96,13 @@ long CompareShortSegments(LineRaster::Ties ties) {
 
 // Segments with ends outside a clip box, and long ones from far away, one
 // at a time.
-long CompareClippedSegments(LineRaster::Ties ties) {
+long CompareClippedSegments(LineWalker::Ties ties) {
     const int w = 128, h = 96;
     const RECT clip = {20, 15, 101, 80};
     Canvas gdi(w, h), mine(w, h);
     if (!gdi.Ok() || !mine.Ok()) return -1;
     ::IntersectClipRect(gdi.Dc(), clip.left, clip.top, clip.right, clip.bottom);
-    LineRaster raster(mine.Bits(), w, {0, 0, w, h},
+    LineWalker walker(mine.Bits(), w, {0, 0, w, h},
                       {clip.left, clip.top, clip.right, clip.bottom}, kBlack, ties);
     uint32_t seed = 2024;
     auto next = [&](int range) {
@@ -125,11 +112,11 @@ long CompareClippedSegments(LineRaster::Ties ties) {
     long differences = 0;
     for (int k = 0; k < 400; ++k) {
         int range = k < 250 ? 90 : (k < 350 ? 3000 : 1000000);
-        LinePoint a = {60 + next(range), 48 + next(range)};
-        LinePoint b = {60 + next(k % 2 ? 90 : range), 48 + next(k % 2 ? 70 : range)};
+        Point a = {60 + next(range), 48 + next(range)};
+        Point b = {60 + next(k % 2 ? 90 : range), 48 + next(k % 2 ? 70 : range)};
         ::MoveToEx(gdi.Dc(), a.x, a.y, nullptr);
         ::LineTo(gdi.Dc(), b.x, b.y);
-        raster.Segment(a, b);
+        walker.Segment(a, b);
         differences += gdi.Differences(mine);
         gdi.Clear();
         mine.Clear();
@@ -138,7 +125,7 @@ long CompareClippedSegments(LineRaster::Ties ties) {
 }
 
 // The caller holds g_calibrating.
-long CalibrateLocked(LineRaster::Ties ties) {
+long CalibrateLocked(LineWalker::Ties ties) {
     long shortDiff = CompareShortSegments(ties);
     long clippedDiff = shortDiff < 0 ? -1 : CompareClippedSegments(ties);
     long differences = shortDiff < 0 || clippedDiff < 0 ? -1 : shortDiff + clippedDiff;
@@ -153,7 +140,7 @@ DWORD WINAPI CalibrateOnThread(void*) {
 
 }  // namespace
 
-long CLineCalibration::Calibrate(LineRaster::Ties ties) {
+long CLineCalibration::Calibrate(LineWalker::Ties ties) {
     CalibrationLock lock;
     return CalibrateLocked(ties);
 }
@@ -161,7 +148,7 @@ long CLineCalibration::Calibrate(LineRaster::Ties ties) {
 bool CLineCalibration::IsWalkerTrusted() {
     if (KnownTrust() == Trust::unknown) {
         CalibrationLock lock;  // or wait for the calibration running
-        if (KnownTrust() == Trust::unknown) CalibrateLocked(LineRaster::Ties::toSmaller);
+        if (KnownTrust() == Trust::unknown) CalibrateLocked(LineWalker::Ties::toSmaller);
     }
     return KnownTrust() == Trust::yes;
 }

@@ -1,4 +1,4 @@
-// Whether the framework's own line walker (LineRaster) draws exactly the
+// Whether the framework's own line walker (LineWalker) draws exactly the
 // pixels of the system's line drawing on this system. On first use it draws
 // a fixed set of segments both ways, with the default pen into one small
 // bitmap and with the walker into another: every octant, both end orders,
@@ -10,7 +10,7 @@
 // drawing does not wait for it.
 #pragma once
 
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 class CLineCalibration {
 public:
@@ -25,5 +25,5 @@ public:
     // the walker matches); the result is kept as the answer of
     // IsWalkerTrusted(), also when a calibration started before ends after
     // it. For tests, to force a mismatch.
-    static long Calibrate(LineRaster::Ties ties);
+    static long Calibrate(LineWalker::Ties ties);
 };

@@ -30,7 +30,7 @@ void CPageBandSender::Send(const PageImage& page, HDC hDC, CPaintPacer* pacer) {
     TwoColourBitmapInfo info(page.Ink());
     const int oldMode = ::SetStretchBltMode(hDC, BLACKONWHITE);
     std::vector<uint8_t> rows;
-    for (int band = 0; band < page.BandCount(); ++band) {
+    for (int band = 0; band < page.BandCount() && !(pacer && pacer->IsCancelled()); ++band) {
         PageImage::InkBox box;
         if (!page.BandInk(band, &box)) continue;
         const int x = box.firstByte * 8;

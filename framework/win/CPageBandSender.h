@@ -27,7 +27,7 @@ struct TwoColourBitmapInfo {
 
 class CPageBandSender {
 public:
-    // pacer->Tick() runs after each band (and may throw
-    // CPaintPacer::Cancelled); nullptr: never.
+    // pacer->Tick() runs after each band; once it is cancelled no more
+    // bands are sent. nullptr: never.
     static void Send(const PageImage& page, HDC hDC, CPaintPacer* pacer = nullptr);
 };

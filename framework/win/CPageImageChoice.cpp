@@ -3,77 +3,62 @@
 #include "framework/logic/InkSink.h"
 #include "framework/logic/PageImage.h"
 #include "framework/win/CDC.h"
-
-namespace {
-int64_t g_previewImageFromPoints = CPageImageChoice::kPreviewImageFromPoints;
-}  // namespace
-
-int64_t CPageImageChoice::PreviewImageFromPoints() { return g_previewImageFromPoints; }
-
-void CPageImageChoice::SetPreviewImageFromPoints(int64_t points) {
-    g_previewImageFromPoints = points;
-}
-
-bool CPageImageChoice::WantsImage(HDC hDC, const std::function<void(CDC&)>& draw,
-                                  int64_t fromPoints) {
-    const int saved = ::SaveDC(hDC);
-    if (!saved) return false;
-    InkCount count(fromPoints);
-    bool lines = true;
-    {
-        CDC probe;
-        probe.Attach(hDC);
-        probe.m_bPrinting = TRUE;
-        probe.SetInkSink(&count);
-        probe.SetProbing(true);
-        try {
-            draw(probe);
-            probe.Flush();  // the lines the DC still holds count too
-        } catch (InkCount::TooMany&) {
-        } catch (CDC::WouldDraw&) {
-            lines = false;
-        }
-        count.Disarm();  // what the DC still holds goes to the count on the way out
-        probe.SetProbing(false);
-        probe.SetInkSink(nullptr);
-        probe.Detach();
-    }
-    ::RestoreDC(hDC, saved);
-    return lines && count.Reached();
-}
+#include "framework/win/SavedDCState.h"
 
 namespace {
 
-// Lines to the sink, everything else refused (probing), for a scope; the
-// DC's state saved before and put back after.
-class ImageOnlyScope {
+// pDC records into sink for the life of a scope.
+class RecordingScope {
 public:
-    ImageOnlyScope(CDC* pDC, InkSink* sink) : m_pDC(pDC), m_saved(::SaveDC(pDC->m_hDC)) {
+    RecordingScope(CDC* pDC, InkSink* sink) : m_pDC(pDC) {
         pDC->SetInkSink(sink);
-        pDC->SetProbing(true);
+        pDC->SetRecording(true);
     }
-    ~ImageOnlyScope() {
-        m_pDC->SetProbing(false);
+    ~RecordingScope() {
+        m_pDC->SetRecording(false);
         m_pDC->SetInkSink(nullptr);
-        if (m_saved) ::RestoreDC(m_pDC->m_hDC, m_saved);
     }
-    ImageOnlyScope(const ImageOnlyScope&) = delete;
-    ImageOnlyScope& operator=(const ImageOnlyScope&) = delete;
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
 
 private:
     CDC* m_pDC;
-    int m_saved;
 };
 
 }  // namespace
 
-bool CPageImageChoice::DrawInto(CDC* pDC, PageImage* page, const std::function<void(CDC&)>& draw) {
-    pDC->Flush();
-    ImageOnlyScope scope(pDC, page);
-    try {
-        draw(*pDC);
-    } catch (CDC::WouldDraw&) {
-        return false;
+bool CPageImageChoice::WantsImage(HDC hDC, const Draw& draw, int64_t fromPoints) {
+    InkCount count(fromPoints);
+    CDC probe;
+    probe.Attach(hDC);
+    bool lines = false;
+    {
+        SavedDCState saved(&probe);
+        probe.m_bPrinting = TRUE;
+        if (!saved) return false;
+        RecordingScope recording(&probe, &count);
+        draw(probe);
+        probe.Flush();  // the lines the DC still holds count too
+        lines = !probe.RecordedOtherDrawing();
     }
-    return true;
+    probe.Detach();
+    return lines && count.Reached();
+}
+
+bool CPageImageChoice::DrawInto(CDC* pDC, PageImage* page, const Draw& draw) {
+    pDC->Flush();
+    SavedDCState saved(pDC);
+    RecordingScope recording(pDC, page);
+    draw(*pDC);
+    pDC->Flush();
+    return !pDC->RecordedOtherDrawing();
+}
+
+std::unique_ptr<PageImage> CPageImageChoice::MakeImage(CDC* pDC, const Draw& look,
+                                                       const Draw& page, int64_t fromPoints) {
+    if (!WantsImage(pDC->GetSafeHdc(), look, fromPoints)) return nullptr;
+    auto image = std::make_unique<PageImage>(pDC->GetDeviceCaps(HORZRES),
+                                             pDC->GetDeviceCaps(VERTRES));
+    if (!DrawInto(pDC, image.get(), page)) return nullptr;
+    return image;
 }

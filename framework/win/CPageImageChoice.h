@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CDC;
 class PageImage;
@@ -25,22 +26,25 @@ public:
     // preview until drawn, random walks): both ways alike up to 2,000
     // points, the image about 1 ms sooner at 5,000, 3 at 10,000, 7 at 20,000.
     static constexpr int64_t kPreviewImageFromPoints = 5000;
-    // The preview's threshold in use: kPreviewImageFromPoints unless a
-    // benchmark that draws both ways has set another.
-    static int64_t PreviewImageFromPoints();
-    static void SetPreviewImageFromPoints(int64_t points);
 
-    // Runs draw (OnPrepareDC and OnDraw) on a probing DC over hDC, whose
-    // state is put back: true when the drawing is a page image's. Costs at
-    // most kImageFromPoints lines.
-    static bool WantsImage(HDC hDC, const std::function<void(CDC&)>& draw,
-                           int64_t fromPoints = kImageFromPoints);
+    using Draw = std::function<void(CDC&)>;
 
-    // Runs draw on pDC with its lines walked into page, and with anything
-    // else that would put dots on the device stopped before it does: false
-    // then, and the page is to be drawn as vectors. The choice looks at the
-    // first points only, and the image is sent after the whole drawing, so
-    // a drawing of more than lines must never reach the device beside the
-    // image (its white would cover it). The DC's state is put back.
-    static bool DrawInto(CDC* pDC, PageImage* page, const std::function<void(CDC&)>& draw);
+    // Runs draw (the view's OnDraw) on a recording DC over hDC, whose state
+    // is put back: true when the drawing is a page image's. Its lines are
+    // counted up to fromPoints, the rest dropped.
+    static bool WantsImage(HDC hDC, const Draw& draw, int64_t fromPoints = kImageFromPoints);
+
+    // Runs draw on pDC recording, with its lines walked into page: false
+    // when anything else would have put dots on the device, and the page is
+    // to be drawn as vectors. The choice looks at the first points only, and
+    // the image is sent after the whole drawing, so a drawing of more than
+    // lines must never reach the device beside the image (its white would
+    // cover it). The DC's state is put back.
+    static bool DrawInto(CDC* pDC, PageImage* page, const Draw& draw);
+
+    // The page's image at pDC's dots, or nullptr when the page goes as
+    // vectors: look (the view's OnDraw) asked first (WantsImage), then
+    // page (OnPrint) drawn into it (DrawInto). pDC is prepared for the page.
+    static std::unique_ptr<PageImage> MakeImage(CDC* pDC, const Draw& look, const Draw& page,
+                                                int64_t fromPoints);
 };

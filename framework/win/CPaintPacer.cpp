@@ -13,18 +13,9 @@ LONGLONG CPaintPacer::Now() const {
 }
 
 void CPaintPacer::Tick() {
-    if (m_cancelled) throw Cancelled();
+    if (m_cancelled) return;
     OnTick();
-    if (m_cancelled) throw Cancelled();
-    if (Now() < m_sliceEnd) return;
+    if (m_cancelled || Now() < m_sliceEnd) return;
     AnswerMessages();
     m_sliceEnd = Now() + kSliceMs;
-    if (m_cancelled) throw Cancelled();
-}
-
-void CPaintPacer::AnswerMessages() {
-    // PeekMessage handles the sent messages waiting for the thread before
-    // it looks at the queue; with this filter it takes nothing from it.
-    MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }

@@ -13,6 +13,7 @@
 #include "framework/win/CPageBandSender.h"
 #include "framework/win/CPageImageChoice.h"
 #include "framework/win/CPrintInfo.h"
+#include "framework/win/SavedDCState.h"
 #include "framework/win/CWinApp.h"
 #include "framework/win/GeometryWin.h"
 
@@ -47,27 +48,6 @@ constexpr UINT kSavedPaneId = 0xEA21;
 // The preview's id until it takes the pane's.
 constexpr UINT kNewPaneId = 0xEA22;
 
-// A DC's state for the life of a scope: mapping, clipping and the DC it
-// asks about its device are put back at the end.
-class SavedDCState {
-public:
-    explicit SavedDCState(CDC* pDC)
-        : m_pDC(pDC), m_saved(pDC->SaveDC()), m_attrib(pDC->m_hAttribDC),
-          m_printing(pDC->m_bPrinting) {}
-    ~SavedDCState() {
-        m_pDC->m_hAttribDC = m_attrib;
-        m_pDC->m_bPrinting = m_printing;
-        m_pDC->RestoreDC(m_saved);
-    }
-    SavedDCState(const SavedDCState&) = delete;
-    SavedDCState& operator=(const SavedDCState&) = delete;
-
-private:
-    CDC* m_pDC;
-    int m_saved;
-    HDC m_attrib;
-    BOOL m_printing;
-};
 
 }  // namespace
 
@@ -77,7 +57,7 @@ private:
 // the preview only by name, so the preview may build on the view.
 void CView::OnFilePrintPreview() { CPreviewView::Begin(this); }
 
-BOOL CPreviewView::Begin(CView* pPrintView) {
+BOOL CPreviewView::Begin(CView* pPrintView, int64_t imageFromPoints) {
     CFrameWnd* frame = pPrintView ? pPrintView->GetParentFrame() : nullptr;
     if (!frame || frame->m_bInPreview) return FALSE;
     auto info = std::make_unique<CPrintInfo>();
@@ -93,6 +73,7 @@ BOOL CPreviewView::Begin(CView* pPrintView) {
         AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
         return FALSE;
     }
+    preview->m_imageFromPoints = imageFromPoints;
     preview->Enter(pPrintView, std::move(info));
     return TRUE;
 }
@@ -480,7 +461,7 @@ void CPreviewView::DrawPage(CDC* pDC, const RECT& paper, UINT nPage) {
     info->m_nCurPage = nPage;
     info->m_bContinuePrinting = TRUE;
     info->m_rectDraw = {0, 0, m_printable.cx, m_printable.cy};
-    pDC->m_hAttribDC = m_printerDC.m_hDC;  // device questions: the printer
+    pDC->m_hAttribDC = m_printerDC.GetSafeHdc();  // device questions: the printer
     pDC->m_bPrinting = TRUE;
     m_pPrintView->OnPrepareDC(pDC, info);
     if (info->m_bContinuePrinting) m_pPrintView->OnPrint(pDC, info);
@@ -498,9 +479,8 @@ bool CPreviewView::DrawPageImage(CDC* pDC, const RECT& paper, UINT nPage) {
     TwoColourBitmapInfo info(picture->Ink());
     info.header.biWidth = picture->StrideBytes() * 8;
     info.header.biHeight = -picture->Height();  // top-down
-    pDC->Flush();
     // AND: white leaves the sheet as it is, only the ink is added.
-    ::StretchDIBits(pDC->m_hDC, paper.left + picture->Left(), paper.top + picture->Top(),
+    ::StretchDIBits(pDC->GetSafeHdc(), paper.left + picture->Left(), paper.top + picture->Top(),
                     picture->Width(), picture->Height(), 0, 0, picture->Width(), picture->Height(),
                     picture->Bits(), info.Get(), DIB_RGB_COLORS, SRCAND);
     return true;
@@ -514,18 +494,13 @@ std::unique_ptr<PageImage> CPreviewView::MakePageImage(UINT nPage) {
     info->m_bContinuePrinting = TRUE;
     info->m_rectDraw = {0, 0, m_printable.cx, m_printable.cy};
     std::unique_ptr<PageImage> page;
-    const int saved = m_printerDC.SaveDC();
+    SavedDCState saved(&m_printerDC);
     m_pPrintView->OnPrepareDC(&m_printerDC, info);
-    m_printerDC.Flush();
-    if (info->m_bContinuePrinting &&
-        CPageImageChoice::WantsImage(m_printerDC.m_hDC,
-                                     [this](CDC& dc) { m_pPrintView->OnDraw(&dc); },
-                                     CPageImageChoice::PreviewImageFromPoints())) {
-        page = std::make_unique<PageImage>(m_printable.cx, m_printable.cy);
-        auto print = [this, info](CDC& dc) { m_pPrintView->OnPrint(&dc, info); };
-        if (!CPageImageChoice::DrawInto(&m_printerDC, page.get(), print)) page.reset();
-    }
-    m_printerDC.RestoreDC(saved);
+    if (info->m_bContinuePrinting)
+        page = CPageImageChoice::MakeImage(
+            &m_printerDC, [this](CDC& dc) { m_pPrintView->OnDraw(&dc); },
+            [this, info](CDC& dc) { m_pPrintView->OnPrint(&dc, info); },
+            m_imageFromPoints);
     info->m_bContinuePrinting = TRUE;
     return page;
 }

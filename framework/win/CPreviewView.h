@@ -5,12 +5,14 @@
 // Closing it puts the frame back as it was.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "framework/win/CDC.h"
 #include "framework/win/CDialogBar.h"
+#include "framework/win/CPageImageChoice.h"
 #include "framework/win/CPreviewPageImages.h"
 #include "framework/win/CView.h"
 #include "framework/win/HandleOwners.h"
@@ -24,7 +26,10 @@ class CPreviewView : public CView {
 public:
     // Starts the preview of pPrintView in its frame. FALSE when it could
     // not start (the reason has been reported) or one is running already.
-    static BOOL Begin(CView* pPrintView);
+    // A page of lines is shown from a page image from imageFromPoints
+    // points on (a benchmark draws both ways).
+    static BOOL Begin(CView* pPrintView,
+                      int64_t imageFromPoints = CPageImageChoice::kPreviewImageFromPoints);
     // Ends it: the frame gets back its view, bars, menu, keys, title and
     // focus, and this view is destroyed.
     void Close();
@@ -97,6 +102,7 @@ private:
     CDC m_printerDC;
     CDialogBar m_toolBar;
     CPreviewPageImages m_pageImages;
+    int64_t m_imageFromPoints = CPageImageChoice::kPreviewImageFromPoints;
 
     int m_nPages = 1;          // 1 or 2 side by side
     UINT m_nCurrentPage = 1;   // the first page shown

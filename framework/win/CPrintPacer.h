@@ -2,8 +2,8 @@
 // asks a job's abort procedure only between the steps of the job, never
 // while the program draws its page; so the drawing's ticks (CDC::SetPacer)
 // hand the program's messages to the dialog every slice, and once the
-// user has pressed Cancel the next tick throws CPaintPacer::Cancelled out
-// of the drawing, for the print loop to abort the job.
+// user has pressed Cancel the pacer is cancelled: the DC draws nothing
+// more, the drawing returns, and the print loop aborts the job.
 //
 // The first tick of each page is the test hold "print-drawing"
 // (docs/test-holds.md): the page is half drawn, the dialog answers.

@@ -20,54 +20,26 @@
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
-namespace {
-
-// Runs draw(pacer), a page's drawing on pDC, with the printing dialog
-// answering meanwhile; false when Cancel stopped it.
-template <typename Draw>
-bool DrawAnswering(CDC* pDC, CPrintingDialog* pProgress, const Draw& draw) {
-    CPrintPacer pacer(pProgress);
-    struct PacedScope {
-        CDC* pDC;
-        ~PacedScope() { pDC->SetPacer(nullptr); }
-    } paced{pDC};
-    pDC->SetPacer(&pacer);
-    try {
-        draw(pacer);
-    } catch (CPaintPacer::Cancelled&) {
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 // A large drawing of lines is walked into a page image at the printer's
 // dots and sent in bands; any other goes to the printer as it is drawn.
+// The choice looks at the view's drawing (OnDraw), so that OnPrint runs
+// once for a page that goes as an image or as vectors at once.
 void CView::PrintPageImageOrVectors(CDC* pDC, CPrintInfo* pInfo, CPaintPacer* pacer) {
-    pDC->Flush();
-    // The choice looks at the view's drawing (OnDraw), so that OnPrint runs
-    // once for a page that goes as an image or as vectors at once.
-    if (!CPageImageChoice::WantsImage(pDC->m_hDC, [this](CDC& dc) { OnDraw(&dc); })) {
+    auto look = [this](CDC& dc) { OnDraw(&dc); };
+    auto page = [this, pInfo](CDC& dc) { OnPrint(&dc, pInfo); };
+    std::unique_ptr<PageImage> image =
+        CPageImageChoice::MakeImage(pDC, look, page, CPageImageChoice::kImageFromPoints);
+    if (!image) {
         OnPrint(pDC, pInfo);
         return;
     }
-    PageImage page(pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
-    // Past the points the choice looked at the drawing may draw more than
-    // lines: then the page goes as vectors after all.
-    if (!CPageImageChoice::DrawInto(pDC, &page, [this, pInfo](CDC& dc) { OnPrint(&dc, pInfo); })) {
-        OnPrint(pDC, pInfo);
-        return;
-    }
-    CPageBandSender::Send(page, pDC->m_hDC, pacer);
+    CPageBandSender::Send(*image, pDC->GetSafeHdc(), pacer);
 }
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_MESSAGE(WM_TIMER, OnTimer)
     ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPaneMenu)
     ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPaneCmd)
 END_MESSAGE_MAP()
@@ -107,17 +79,12 @@ int CView::OnCreate(LPCREATESTRUCTA lpcs) {
 }
 
 void CView::OnDestroy() {
-    if (m_pPaintPacer) m_pPaintPacer->Cancel();
     if (CFrameWnd* frame = GetParentFrame())
         if (frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
     Default();
 }
 
-void CView::PostNcDestroy() {
-    // A drawing of the buffer below on the stack must not touch the object.
-    if (m_pPaintPacer) m_pPaintPacer->MarkViewGone();
-    delete this;
-}
+void CView::PostNcDestroy() { delete this; }
 
 void CView::OnPaint() {
     CPaintDC dc(this);
@@ -126,21 +93,7 @@ void CView::OnPaint() {
     OnDraw(&dc);
 }
 
-// A picture of another size is drawn anew at the next paint; one being
-// drawn for the old size is given up.
-void CView::OnSize(UINT nType, int cx, int cy) {
-    Default();
-    if (nType == SIZE_MINIMIZED || cx <= 0 || cy <= 0) return;
-    if (m_pPaintPacer) {
-        m_pPaintPacer->Cancel();
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
-}
-
-void CView::DiscardPaintBuffer() {
-    m_paintBuffer.Discard();
-    if (m_pPaintPacer) m_pPaintPacer->Cancel();
-}
+void CView::DiscardPaintBuffer() { m_paintBuffer.Discard(); }
 
 bool CView::SolidBackground(HBRUSH* brush, COLORREF* color) const {
     auto value = reinterpret_cast<HBRUSH>(::GetClassLongPtrA(m_hWnd, GCLP_HBRBACKGROUND));
@@ -160,89 +113,29 @@ bool CView::SolidBackground(HBRUSH* brush, COLORREF* color) const {
     return true;
 }
 
+// A picture of another size, or one discarded, is drawn anew: the whole
+// drawing, start to end, into the buffer; then the exposed part is copied.
 bool CView::PaintFromBuffer(CPaintDC& dc) {
-    if (m_pPaintPacer) {  // a paint sent while the buffer is being drawn
-        m_bRepaintAfterDraw = true;
-        return true;
-    }
     HBRUSH brush;
     COLORREF background;
     if (!SolidBackground(&brush, &background)) return false;
-    if (::GetDeviceCaps(dc.m_hDC, BITSPIXEL) * ::GetDeviceCaps(dc.m_hDC, PLANES) < 24)
-        return false;
+    HDC target = dc.GetSafeHdc();
+    if (::GetDeviceCaps(target, BITSPIXEL) * ::GetDeviceCaps(target, PLANES) < 24) return false;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     SIZE size = {client.right, client.bottom};
-    if (!m_paintBuffer.IsCurrent(size, background) && DrawsNothing(dc))
-        m_paintBuffer.SetBlank(size, brush, background);
     if (!m_paintBuffer.IsCurrent(size, background)) {
-        CPaintPacer pacer;
-        m_pPaintPacer = &pacer;
-        bool drawn = false;
-        try {
-            auto draw = [this](CDC& dc) {
-                OnPrepareDC(&dc);
-                OnDraw(&dc);
-            };
-            drawn = m_paintBuffer.Render(draw, size, brush, background, &pacer);
-        } catch (CPaintPacer::Cancelled&) {
-            // What cancelled the drawing has asked for a new paint.
-            if (pacer.IsViewGone()) return true;
-            m_pPaintPacer = nullptr;
-            return true;
-        } catch (...) {
-            if (!pacer.IsViewGone()) m_pPaintPacer = nullptr;
-            throw;
-        }
-        if (pacer.IsViewGone()) return true;
-        m_pPaintPacer = nullptr;
-        if (!drawn) return false;
+        auto draw = [this](CDC& dc) {
+            OnPrepareDC(&dc);
+            OnDraw(&dc);
+        };
+        if (!m_paintBuffer.Render(draw, size, brush, background)) return false;
     }
-    m_paintBuffer.CopyTo(dc.m_hDC, dc.m_ps.rcPaint);
-    CalibrateWhenIdle();
-    if (m_bRepaintAfterDraw) {
-        m_bRepaintAfterDraw = false;
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    }
-    return true;
-}
-
-// Shown: the walker's calibration runs beside the program, before a large
-// drawing would have to wait for it. A timer's message comes only once the
-// queue is empty, that is after the rest of the window has been painted.
-void CView::CalibrateWhenIdle() {
-    if (m_bCalibrationTimerSet) return;
-    m_bCalibrationTimerSet = true;
-    if (!::SetTimer(m_hWnd, kCalibrationTimer, USER_TIMER_MINIMUM, nullptr))
-        CLineCalibration::StartInBackground();
-}
-
-LRESULT CView::OnTimer(WPARAM wParam, LPARAM) {
-    if (wParam != kCalibrationTimer) return Default();
-    ::KillTimer(m_hWnd, kCalibrationTimer);
+    m_paintBuffer.CopyTo(target, dc.m_ps.rcPaint);
+    // Shown: the walker's calibration runs beside the program, before a
+    // large drawing would have to wait for it.
     CLineCalibration::StartInBackground();
-    return 0;
-}
-
-bool CView::DrawsNothing(CPaintDC& dc) {
-    const int saved = ::SaveDC(dc.m_hDC);
-    if (!saved) return false;
-    bool nothing = true;
-    {
-        CDC probe;
-        probe.Attach(dc.m_hDC);
-        probe.SetProbing(true);
-        try {
-            OnPrepareDC(&probe);
-            OnDraw(&probe);
-        } catch (CDC::WouldDraw&) {
-            nothing = false;
-        }
-        probe.SetProbing(false);
-        probe.Detach();
-    }
-    ::RestoreDC(dc.m_hDC, saved);
-    return nothing;
+    return true;
 }
 
 BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra,
@@ -369,6 +262,31 @@ CString CView::PortName(const CPrintInfo* pInfo) {
                                   : pInfo->m_pPD->GetPortName();
 }
 
+namespace {
+
+// pDC ticks pacer for the life of a scope, also when the drawing throws.
+class PacedScope {
+public:
+    PacedScope(CDC* pDC, CPaintPacer* pacer) : m_pDC(pDC) { pDC->SetPacer(pacer); }
+    ~PacedScope() { m_pDC->SetPacer(nullptr); }
+    PacedScope(const PacedScope&) = delete;
+    PacedScope& operator=(const PacedScope&) = delete;
+
+private:
+    CDC* m_pDC;
+};
+
+}  // namespace
+
+// One page's drawing on pDC, with the printing dialog answering meanwhile;
+// false when Cancel stopped it (the drawing returns, drawing nothing more).
+bool CView::PrintPageAnswering(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress) {
+    CPrintPacer pacer(pProgress);
+    PacedScope paced(pDC, &pacer);
+    PrintPageImageOrVectors(pDC, pInfo, &pacer);
+    return !pacer.IsCancelled();
+}
+
 BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
                        CPrintingDialog* pProgress) {
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
@@ -390,8 +308,7 @@ BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo,
             ok = FALSE;
             break;
         }
-        auto page = [&](CPaintPacer& pacer) { PrintPageImageOrVectors(pDC, pInfo, &pacer); };
-        if (!DrawAnswering(pDC, pProgress, page)) {
+        if (!PrintPageAnswering(pDC, pInfo, pProgress)) {
             ok = FALSE;
             break;
         }

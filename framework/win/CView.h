@@ -74,6 +74,9 @@ protected:
     // document; FALSE when the job could not be started or finished, or
     // was cancelled in pProgress (then nothing reaches the printer).
     BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress);
+    // One page, the printing dialog answering meanwhile: false when the
+    // user cancelled it.
+    bool PrintPageAnswering(CDC* pDC, CPrintInfo* pInfo, CPrintingDialog* pProgress);
     void PrintPageImageOrVectors(CDC* pDC, CPrintInfo* pInfo, CPaintPacer* pacer);
     static CString PrinterName(const CPrintInfo* pInfo);
     static CString PortName(const CPrintInfo* pInfo);
@@ -82,17 +85,12 @@ protected:
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();
     void OnPaint();
-    void OnSize(UINT nType, int cx, int cy);
-    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     // A view made for a document (by its template) paints from a back
     // buffer: the picture is drawn only after OnUpdate or a change of size,
-    // and an exposure is one copy. A picture with nothing on its background
-    // takes no bitmap: the paint fills the window with the background. (So
-    // such a view's OnDraw takes the handle of its DC through GetSafeHdc()
-    // or the HDC conversion, never m_hDC, to draw with calls of its own.) A
-    // view whose picture changes for any other reason calls
-    // DiscardPaintBuffer() before it invalidates itself.
+    // whole, and an exposure is one copy. A view whose picture changes for
+    // any other reason calls DiscardPaintBuffer() before it invalidates
+    // itself.
     void DiscardPaintBuffer();
 
 private:
@@ -100,27 +98,11 @@ private:
     // class background, a screen of fewer than 24 bits, no memory): the
     // caller draws straight on the window.
     bool PaintFromBuffer(CPaintDC& dc);
-    // Whether OnPrepareDC and OnDraw would leave the background as it is
-    // (an empty document): found on a probing DC (CDC::SetProbing) over the
-    // paint's DC, which stops at the first call that could draw.
-    bool DrawsNothing(CPaintDC& dc);
     bool SolidBackground(HBRUSH* brush, COLORREF* color) const;
-
-    // Starts the walker's calibration on its thread once the program is
-    // idle after the first paint from the buffer: the start's own drawing
-    // does not share the system's drawing with it.
-    void CalibrateWhenIdle();
-    static const UINT_PTR kCalibrationTimer = 1;
-    bool m_bCalibrationTimerSet = false;
 
     UINT m_nUpdateCount = 0;
     bool m_bBufferedPaint = false;
     CViewBuffer m_paintBuffer;
-    // While the buffer is being drawn: its pacer (the drawing lets sent
-    // messages through, and one of them may change the document).
-    CPaintPacer* m_pPaintPacer = nullptr;
-    // A paint came while the buffer was being drawn.
-    bool m_bRepaintAfterDraw = false;
     friend class CDocument;
     friend class CFrameWnd;
 };

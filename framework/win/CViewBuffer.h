@@ -2,7 +2,7 @@
 // the view is one copy. The view renews it after its document changed or
 // its size did; drawing it is the view's OnPrepareDC and OnDraw on a memory
 // DC over a 32-bit DIB section, with the lines drawn by the framework's
-// walker where that gives GDI's pixels (CDC::SetRasterTarget).
+// walker where that gives GDI's pixels (CDC::SetWalkerTarget).
 #pragma once
 
 #include <windows.h>
@@ -14,7 +14,6 @@
 #include "framework/win/HandleOwners.h"
 
 class CDC;
-class CPaintPacer;
 
 class CViewBuffer {
 public:
@@ -26,16 +25,11 @@ public:
     }
     void Discard() { m_current = false; }
 
-    // Holds the picture of a client area of `size` on which nothing is
-    // drawn: the bitmap is given back, and a copy fills with `brush`.
-    void SetBlank(SIZE size, HBRUSH brush, COLORREF background);
-
     // Draws the picture anew with `draw` (the view's OnPrepareDC and
     // OnDraw) on a background filled with `brush` (whose colour is
-    // `background`); false when no bitmap could be had. Lets pacer->Tick()
-    // throw CPaintPacer::Cancelled out of it.
+    // `background`); false when no bitmap could be had.
     bool Render(const std::function<void(CDC&)>& draw, SIZE size, HBRUSH brush,
-                COLORREF background, CPaintPacer* pacer);
+                COLORREF background);
     // Copies the part `box` of the picture to the same place of target.
     void CopyTo(HDC target, const RECT& box) const;
 
@@ -49,7 +43,5 @@ private:
     uint32_t* m_bits = nullptr;
     SIZE m_size = {0, 0};
     COLORREF m_background = 0;
-    // While the picture is blank: the brush that fills it.
-    HBRUSH m_blankBrush = nullptr;
     bool m_current = false;
 };

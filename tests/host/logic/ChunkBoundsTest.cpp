@@ -11,8 +11,8 @@
 
 namespace {
 
-std::vector<LinePoint> Walk(uint32_t seed, int count, LinePoint p, int step) {
-    std::vector<LinePoint> pts = {p};
+std::vector<Point> Walk(uint32_t seed, int count, Point p, int step) {
+    std::vector<Point> pts = {p};
     for (int i = 1; i < count; ++i) {
         seed = seed * 1664525u + 1013904223u;
         p.x += int((seed >> 8) % uint32_t(2 * step + 1)) - step;
@@ -23,9 +23,9 @@ std::vector<LinePoint> Walk(uint32_t seed, int count, LinePoint p, int step) {
     return pts;
 }
 
-ChunkBounds BoundsOf(const std::vector<LinePoint>& pts,
+ChunkBounds BoundsOf(const std::vector<Point>& pts,
                      ChunkBounds::Path path = ChunkBounds::Path::automatic) {
-    return ChunkBounds(pts.empty() ? nullptr : &pts[0].x, int(pts.size()), sizeof(LinePoint),
+    return ChunkBounds(pts.empty() ? nullptr : &pts[0].x, int(pts.size()), sizeof(Point),
                        path);
 }
 
@@ -43,15 +43,15 @@ std::string PathName(ChunkBounds::Path path) {
 // A chunk said to miss the box draws no pixel in it, and the chunks cover
 // every segment exactly once.
 TEST(ChunkBounds, MissedChunksDrawNothingInTheBox) {
-    const LineBox clips[] = {{0, 0, 100, 80}, {40, 30, 41, 31}, {-500, -500, -400, -400}};
+    const Rect clips[] = {{0, 0, 100, 80}, {40, 30, 41, 31}, {-500, -500, -400, -400}};
     for (int count : {0, 1, 2, 256, 257, 258, 5000}) {
-        std::vector<LinePoint> pts = Walk(uint32_t(count), count, {50, 40}, 30);
+        std::vector<Point> pts = Walk(uint32_t(count), count, {50, 40}, 30);
         ChunkBounds bounds = BoundsOf(pts);
         int covered = 0;
         for (int c = 0; c < bounds.Chunks(); ++c)
             covered += bounds.LastPointOf(c) - c * ChunkBounds::kChunk;
         EXPECT_EQ(covered, count > 1 ? count - 1 : 0) << count;
-        for (const LineBox& clip : clips) {
+        for (const Rect& clip : clips) {
             int missed = 0;
             for (int c = 0; c < bounds.Chunks(); ++c) {
                 if (!bounds.Misses(c, clip)) continue;
@@ -71,7 +71,7 @@ TEST(ChunkBounds, MissedChunksDrawNothingInTheBox) {
 }
 
 TEST(ChunkBounds, BoxEdgesAreExact) {
-    std::vector<LinePoint> pts = {{10, 10}, {20, 30}};
+    std::vector<Point> pts = {{10, 10}, {20, 30}};
     ChunkBounds bounds = BoundsOf(pts);
     ASSERT_EQ(bounds.Chunks(), 1);
     EXPECT_FALSE(bounds.Misses(0, {20, 30, 21, 31})) << "the far corner touches";
@@ -89,13 +89,13 @@ TEST(ChunkBounds, PointsInRecordsGiveTheirBoxesOnEveryPath) {
         int32_t tag, x, y, z;
     };
     for (int count : {0, 1, 2, 3, 4, 5, 6, 255, 256, 257, 258, 259, 260, 513, 3001}) {
-        std::vector<LinePoint> pts = Walk(uint32_t(count) * 7 + 1, count, {0, 0}, 1 << 16);
+        std::vector<Point> pts = Walk(uint32_t(count) * 7 + 1, count, {0, 0}, 1 << 16);
         if (count > 3) {
             pts[size_t(count / 3)] = {INT32_MIN, INT32_MAX};
             pts[size_t(count / 2)] = {INT32_MAX, INT32_MIN};
         }
         std::vector<Record> records;
-        for (const LinePoint& p : pts) records.push_back({-1, p.x, p.y, INT32_MIN});
+        for (const Point& p : pts) records.push_back({-1, p.x, p.y, INT32_MIN});
         for (ChunkBounds::Path path : kPaths) {
             SCOPED_TRACE("count " + std::to_string(count) + ", path " + PathName(path));
             ChunkBounds bounds(records.empty() ? nullptr : &records[0].x, count, sizeof(Record),
@@ -103,18 +103,18 @@ TEST(ChunkBounds, PointsInRecordsGiveTheirBoxesOnEveryPath) {
             ASSERT_EQ(bounds.Points(), count);
             ASSERT_EQ(bounds.Chunks(), count > 1 ? (count - 2) / ChunkBounds::kChunk + 1 : 0);
             for (int c = 0; c < bounds.Chunks(); ++c) {
-                LineBox expected = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                PointBounds expected = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
                 for (int i = c * ChunkBounds::kChunk; i <= bounds.LastPointOf(c); ++i) {
-                    expected.left = std::min(expected.left, pts[size_t(i)].x);
-                    expected.right = std::max(expected.right, pts[size_t(i)].x);
-                    expected.top = std::min(expected.top, pts[size_t(i)].y);
-                    expected.bottom = std::max(expected.bottom, pts[size_t(i)].y);
+                    expected.minX = std::min(expected.minX, pts[size_t(i)].x);
+                    expected.maxX = std::max(expected.maxX, pts[size_t(i)].x);
+                    expected.minY = std::min(expected.minY, pts[size_t(i)].y);
+                    expected.maxY = std::max(expected.maxY, pts[size_t(i)].y);
                 }
-                LineBox box = bounds.BoxOf(c);
-                ASSERT_EQ(box.left, expected.left) << "chunk " << c;
-                ASSERT_EQ(box.top, expected.top) << "chunk " << c;
-                ASSERT_EQ(box.right, expected.right) << "chunk " << c;
-                ASSERT_EQ(box.bottom, expected.bottom) << "chunk " << c;
+                PointBounds box = bounds.BoxOf(c);
+                ASSERT_EQ(box.minX, expected.minX) << "chunk " << c;
+                ASSERT_EQ(box.minY, expected.minY) << "chunk " << c;
+                ASSERT_EQ(box.maxX, expected.maxX) << "chunk " << c;
+                ASSERT_EQ(box.maxY, expected.maxY) << "chunk " << c;
             }
         }
     }

@@ -15,18 +15,18 @@ using Pixels = std::set<std::pair<int64_t, int64_t>>;
 
 // A device that draws with the reference rules and counts its calls.
 struct ReferenceDevice : LineSink {
-    LinePoint pos = {0, 0};
+    Point pos = {0, 0};
     Pixels pixels;
     int moves = 0, polylines = 0, segments = 0;
-    void MoveTo(LinePoint to) override {
+    void MoveTo(Point to) override {
         pos = to;
         ++moves;
     }
-    void PolylineTo(const LinePoint* points, int count) override {
+    void PolylineTo(const Point* points, int count) override {
         ++polylines;
         for (int i = 0; i < count; ++i) Line(points[i]);
     }
-    void Line(LinePoint to) {
+    void Line(Point to) {
         ReferenceLine(pos, to, [&](int64_t x, int64_t y) { pixels.insert({x, y}); });
         pos = to;
         ++segments;
@@ -35,17 +35,17 @@ struct ReferenceDevice : LineSink {
 
 struct Op {
     bool line;
-    LinePoint p;
+    Point p;
 };
 
-Pixels Within(const Pixels& all, const LineBox& box) {
+Pixels Within(const Pixels& all, const Rect& box) {
     Pixels in;
     for (const auto& [x, y] : all)
         if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) in.insert({x, y});
     return in;
 }
 
-std::vector<Op> Walk(uint32_t seed, int count, LinePoint from, int step) {
+std::vector<Op> Walk(uint32_t seed, int count, Point from, int step) {
     std::vector<Op> ops = {{false, from}};
     for (int i = 0; i < count; ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -59,12 +59,12 @@ std::vector<Op> Walk(uint32_t seed, int count, LinePoint from, int step) {
 
 struct Result {
     ReferenceDevice device;
-    std::vector<LinePoint> moveResults;
-    LinePoint position;
+    std::vector<Point> moveResults;
+    Point position;
 };
 
-Result Batched(const std::vector<Op>& ops, const LineBox& cull, bool join,
-               LinePoint start = {0, 0}) {
+Result Batched(const std::vector<Op>& ops, const Rect& cull, bool join,
+               Point start = {0, 0}) {
     Result r;
     r.device.pos = start;
     LineBatcher batcher;
@@ -79,7 +79,7 @@ Result Batched(const std::vector<Op>& ops, const LineBox& cull, bool join,
     return r;
 }
 
-Result Plain(const std::vector<Op>& ops, LinePoint start = {0, 0}) {
+Result Plain(const std::vector<Op>& ops, Point start = {0, 0}) {
     Result r;
     r.device.pos = start;
     for (const Op& op : ops) {
@@ -94,7 +94,7 @@ Result Plain(const std::vector<Op>& ops, LinePoint start = {0, 0}) {
     return r;
 }
 
-std::string Str(LinePoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string Str(Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
 }  // namespace
 
@@ -109,8 +109,8 @@ TEST(LineBatcher, SamePixelsAndPositionsAsTheSingleCalls) {
                             {true, {50, 40}},  {true, {70, 30}}, {false, {70, 30}},
                             {true, {90, 90}}};
     std::vector<Op> rays;
-    for (LinePoint d : {LinePoint{2, 1}, {1, 2}, {-1, 2}, {-2, -1}, {3, 0}, {0, -3}, {1, 1}}) {
-        LinePoint p = {60, 60};
+    for (Point d : {Point{2, 1}, {1, 2}, {-1, 2}, {-2, -1}, {3, 0}, {0, -3}, {1, 1}}) {
+        Point p = {60, 60};
         rays.push_back({false, p});
         for (int k = 1; k <= 5; ++k) rays.push_back({true, p = {p.x + d.x * k, p.y + d.y * k}});
         rays.push_back({true, {p.x - d.x * 7, p.y - d.y * 7}});
@@ -118,10 +118,10 @@ TEST(LineBatcher, SamePixelsAndPositionsAsTheSingleCalls) {
     struct Case {
         const char* name;
         std::vector<Op> ops;
-        LineBox cull;
+        Rect cull;
         bool join;
     };
-    const LineBox box = {20, 30, 140, 100};
+    const Rect box = {20, 30, 140, 100};
     const Case cases[] = {
         {"walk beyond one run's capacity", Walk(7, 20000, {80, 60}, 4), box, true},
         {"runs in one direction", rays, LineBatcher::kNoCull, true},
@@ -179,7 +179,7 @@ TEST(LineBatcher, CallsReachingTheDevice) {
 }
 
 TEST(LineBatcher, SameDirection) {
-    struct Row { LinePoint a, b; bool same; };
+    struct Row { Point a, b; bool same; };
     const Row rows[] = {
         {{2, 1}, {4, 2}, true},
         {{2, 1}, {-2, -1}, false},

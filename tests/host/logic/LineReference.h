@@ -16,7 +16,7 @@ inline int64_t ReferenceFloorDiv(int64_t a, int64_t d) {
     return (a % d != 0 && a < 0) ? q - 1 : q;
 }
 
-inline void ReferenceLine(LinePoint a, LinePoint b,
+inline void ReferenceLine(Point a, Point b,
                           const std::function<void(int64_t, int64_t)>& plot,
                           bool halfUp = false) {
     const int64_t half = halfUp ? 0 : 1;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 namespace {
 
@@ -21,14 +21,14 @@ struct Rng {
 
 // The same lines walked into 32-bit pixels (the walker checked against the
 // system's drawing): the page image must have exactly those dots.
-std::string CompareWithPixels(int width, int height, const std::vector<LinePoint>& path) {
+std::string CompareWithPixels(int width, int height, const std::vector<Point>& path) {
     PageImage page(width, height);
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
-    LineBox area = {0, 0, width, height};
-    LineRaster raster(pixels.data(), width, area, area, 1);
+    Rect area = {0, 0, width, height};
+    LineWalker walker(pixels.data(), width, area, area, 1);
     for (size_t i = 1; i < path.size(); ++i) {
         page.Segment(path[i - 1], path[i]);
-        raster.Segment(path[i - 1], path[i]);
+        walker.Segment(path[i - 1], path[i]);
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -60,9 +60,9 @@ TEST(PageImage, LinesHaveTheWalkersDotsAcrossBandsAndEdges) {
     };
     for (const Case& c : cases) {
         Rng rng{uint32_t(c.width * 7 + c.height)};
-        std::vector<LinePoint> path = {{c.width / 2, c.height / 2}};
+        std::vector<Point> path = {{c.width / 2, c.height / 2}};
         for (int i = 0; i < c.count; ++i) {
-            LinePoint p = path.back();
+            Point p = path.back();
             path.push_back({p.x + rng.Next(-c.reach, c.reach), p.y + rng.Next(-c.reach, c.reach)});
             if (std::abs(path.back().x) > 3000 || std::abs(path.back().y) > 3000) path.back() = {0, 0};
         }
@@ -90,7 +90,7 @@ TEST(PageImage, BlankBandsTakeNoMemory) {
 // within a dot of the ideal line, and the line is inked across the page.
 TEST(PageImage, HugeCoordinatesInkTheIdealLineWithinADot) {
     struct Case {
-        LinePoint a, b;
+        Point a, b;
     } cases[] = {
         {{-2000000000, 100}, {2000000000, 140}},
         {{150, INT32_MIN}, {170, INT32_MAX}},
@@ -126,13 +126,18 @@ TEST(PageImage, DegenerateLinesInkNothing) {
     }
 }
 
-TEST(InkCount, ThrowsOnceTheLimitIsReached) {
+TEST(InkCount, IsSatisfiedOnceTheLimitIsReached) {
     InkCount count(10);
-    LinePoint pts[4] = {};
+    Point pts[4] = {};
     count.PolylineTo(pts, 4);
     count.PolylineTo(pts, 4);
     EXPECT_EQ(count.Points(), 8);
-    EXPECT_THROW(count.PolylineTo(pts, 4), InkCount::TooMany);
+    EXPECT_FALSE(count.Satisfied());
+    EXPECT_FALSE(count.Reached());
+    count.PolylineTo(pts, 4);
+    EXPECT_TRUE(count.Satisfied());
+    EXPECT_TRUE(count.Reached());
+    EXPECT_EQ(count.Points(), 12);
     EXPECT_TRUE(count.TakeInk(0));
     EXPECT_FALSE(count.TakeInk(0xFF0000));
 }

@@ -50,10 +50,10 @@ std::string Compare(const PageImage& page, const ScaledPageImage::Geometry& g) {
 }
 
 void Walk(PageImage* page, int points, int reach, uint32_t seed) {
-    LinePoint at = {page->Width() / 2, page->Height() / 2};
+    Point at = {page->Width() / 2, page->Height() / 2};
     for (int i = 0; i < points; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        LinePoint to = {at.x + int((seed >> 8) % uint32_t(2 * reach + 1)) - reach,
+        Point to = {at.x + int((seed >> 8) % uint32_t(2 * reach + 1)) - reach,
                         at.y + int((seed >> 20) % uint32_t(2 * reach + 1)) - reach};
         page->Segment(at, to);
         at = to;

@@ -126,7 +126,7 @@ std::string Compare(int width, int height) {
     dc.Attach(device.dc.Get());
     dc.m_bPrinting = TRUE;
     auto draw = [view](CDC& d) { view->OnDraw(&d); };
-    if (!CPageImageChoice::WantsImage(dc.m_hDC, draw)) return "the drawing was not chosen for an image";
+    if (!CPageImageChoice::WantsImage(dc.GetSafeHdc(), draw)) return "the drawing was not chosen for an image";
     if (!CPageImageChoice::DrawInto(&dc, &page, draw)) return "the image refused the drawing";
     dc.Detach();
     for (int y = 0; y < height; ++y)

@@ -57,7 +57,7 @@ TEST(CalibrationThread, ForcedCalibrationStaysTheAnswerAndTheThreadEnds) {
     const std::set<DWORD> calibrating = StartedSince(before);
     // Ties rounded the wrong way: the walker fails, whether the calibration
     // of the thread ran before this one or comes after it.
-    EXPECT_GT(CLineCalibration::Calibrate(LineRaster::Ties::toGreater), 0);
+    EXPECT_GT(CLineCalibration::Calibrate(LineWalker::Ties::toGreater), 0);
     EXPECT_FALSE(CLineCalibration::IsWalkerTrusted());
     ASSERT_TRUE(AllEnded(calibrating)) << "the calibration's thread did not end";
     EXPECT_FALSE(CLineCalibration::IsWalkerTrusted());
@@ -65,6 +65,6 @@ TEST(CalibrationThread, ForcedCalibrationStaysTheAnswerAndTheThreadEnds) {
     const std::set<DWORD> after = ThreadsOfThisProcess();
     CLineCalibration::StartInBackground();
     EXPECT_TRUE(StartedSince(after).empty());
-    EXPECT_EQ(CLineCalibration::Calibrate(LineRaster::Ties::toSmaller), 0);
+    EXPECT_EQ(CLineCalibration::Calibrate(LineWalker::Ties::toSmaller), 0);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
 }

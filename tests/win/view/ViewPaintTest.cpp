@@ -17,7 +17,6 @@
 #include "framework/win/CDocManager.h"
 #include "framework/win/CFrameWnd.h"
 #include "framework/win/CLineCalibration.h"
-#include "framework/win/CPaintPacer.h"
 #include "framework/win/CSingleDocTemplate.h"
 #include "framework/win/CWinApp.h"
 #include "res/resource.h"
@@ -284,46 +283,49 @@ TEST(ViewPaint, EmptyPictureIsKeptUntilTheNextUpdateLikeADrawnOne) {
 
 namespace {
 
-// Asks the view WM_NULL from another thread while it paints, each question
-// as soon as the one before is answered, and at the third answer asks the window thread (through a window of its
-// own) to replace the document.
+// Sends a window of the test's (on the window thread) message after
+// message from another thread while the view paints, and once, at the
+// third answer or when told to stop, one that replaces the document.
 struct Asker {
-    HWND view;
     HWND changer;
-    volatile LONG answers = 0;
     volatile LONG stop = 0;
-    LONG answersWhenChanged = -1;
+    volatile LONG replaced = 0;
 };
 
+const UINT kPing = WM_APP + 6;
 const UINT kReplaceDocument = WM_APP + 7;
+// Counted on the window thread: the messages the changer window handled.
+LONG g_handled = 0;
 
 LRESULT CALLBACK ChangerProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
-    if (msg != kReplaceDocument) return DefWindowProcA(hWnd, msg, w, l);
-    SetShapes({MakeShape({{15, 15, 0}, {130, 100, 0}})});
-    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    if (msg != kPing && msg != kReplaceDocument) return DefWindowProcA(hWnd, msg, w, l);
+    ++g_handled;
+    if (msg == kReplaceDocument) {
+        SetShapes({MakeShape({{15, 15, 0}, {130, 100, 0}})});
+        App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    }
     return 1;
 }
 
 DWORD WINAPI Ask(void* param) {
     auto* a = static_cast<Asker*>(param);
-    while (!a->stop) {
-        DWORD_PTR result;
-        if (SendMessageTimeoutA(a->view, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) {
-            LONG n = InterlockedIncrement(&a->answers);
-            if (n == 3 && a->changer) {
-                a->answersWhenChanged = n;
-                SendMessageTimeoutA(a->changer, kReplaceDocument, 0, 0, SMTO_NORMAL, 10000,
-                                    &result);
-            }
+    DWORD_PTR result;
+    for (int answers = 0; !a->stop;) {
+        if (!SendMessageTimeoutA(a->changer, kPing, 0, 0, SMTO_NORMAL, 10000, &result)) continue;
+        if (++answers == 3) {
+            SendMessageTimeoutA(a->changer, kReplaceDocument, 0, 0, SMTO_NORMAL, 10000, &result);
+            InterlockedExchange(&a->replaced, 1);
         }
     }
+    if (!a->replaced)
+        SendMessageTimeoutA(a->changer, kReplaceDocument, 0, 0, SMTO_NORMAL, 10000, &result);
     return 0;
 }
 
 // A picture slow to draw: the walker refused (GDI draws every point), and
 // a random walk of `points` points.
 void MakeSlowDocument(int points) {
-    CLineCalibration::Calibrate(LineRaster::Ties::toGreater);
+    CLineCalibration::Calibrate(LineWalker::Ties::toGreater);
     CShapeArray& shapes = App().Doc()->m_shapes;
     shapes.RemoveAll();
     CShape shape;
@@ -346,10 +348,9 @@ double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-// Points enough for a drawing of about 40 of the pacer's slices on this
-// machine now, from the time one drawing of a sample takes: the test needs
-// three answers during the drawing, and this leaves room for a machine
-// that gets slower or faster by ten times meanwhile.
+// Points enough for a drawing of about half a second on this machine now,
+// from the time one drawing of a sample takes: long enough for messages
+// to be waiting while it runs.
 int PointsForALongDrawing(HWND view) {
     const int sample = 200000;
     MakeSlowDocument(sample);
@@ -358,16 +359,17 @@ int PointsForALongDrawing(HWND view) {
     QueryPerformanceCounter(&from);
     UpdateWindow(view);
     QueryPerformanceCounter(&to);
-    const double wanted = 40.0 * CPaintPacer::kSliceMs;
+    const double wanted = 500.0;
     const double ms = std::max(Milliseconds(from, to), 1.0);
     return int(std::min(std::max(sample * wanted / ms, double(sample)), 20e6));
 }
 
 }  // namespace
 
-// The program answers while a large picture is drawn, and a change of the
-// document that arrives meanwhile gives the drawing up and draws the new one.
-TEST(ViewPaint, LongDrawingAnswersAndGivesWayToADocumentChange) {
+// A large picture is drawn start to end: messages sent to the program
+// meanwhile, a change of the document among them, are handled after it,
+// and the next paint shows the changed document.
+TEST(ViewPaint, LongDrawingRunsToItsEndAndMessagesWaitForIt) {
     ShowFrame(500, 400);
     HWND view = App().View()->m_hWnd;
     WNDCLASSA wc = {};
@@ -380,39 +382,31 @@ TEST(ViewPaint, LongDrawingAnswersAndGivesWayToADocumentChange) {
     ASSERT_NE(changer, nullptr);
 
     const int points = PointsForALongDrawing(view);
-    for (bool change : {false, true}) {
-        SCOPED_TRACE(change ? "the document replaced meanwhile" : "answers only");
-        SCOPED_TRACE(std::to_string(points) + " points");
-        MakeSlowDocument(points);
-        App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
-        Asker asker{view, change ? changer : nullptr};
-        HANDLE thread = CreateThread(nullptr, 0, Ask, &asker, 0, nullptr);
-        while (asker.answers == 0) {  // the thread is asking
-            MSG msg;
-            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-            Sleep(1);
-        }
-        LONG before = asker.answers;
-        UpdateWindow(view);  // the drawing, on this thread
-        LONG during = asker.answers - before;
-        InterlockedExchange(&asker.stop, 1);
-        // The thread may wait for an answer: let it have one.
-        while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
-            MSG msg;
-            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        }
-        CloseHandle(thread);
-        // With the change, the drawing ends at the third answer.
-        EXPECT_GE(during, change ? 2 : 3) << "questions answered while the picture was drawn";
-        PumpMessages();
-        UpdateWindow(view);
-        if (change) {
-            EXPECT_EQ(asker.answersWhenChanged, 3);
-            EXPECT_EQ(ScreenAgainst({{{15, 15}, {130, 100}}}), "");
-        }
+    SCOPED_TRACE(std::to_string(points) + " points");
+    MakeSlowDocument(points);
+    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
+    Asker asker{changer};
+    HANDLE thread = CreateThread(nullptr, 0, Ask, &asker, 0, nullptr);
+    while (g_handled == 0) {  // the thread is asking
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(1);
     }
+    const LONG before = g_handled;
+    UpdateWindow(view);  // the drawing, on this thread
+    EXPECT_EQ(g_handled - before, 0) << "messages handled while the picture was drawn";
+    InterlockedExchange(&asker.stop, 1);
+    // The thread may wait for an answer: let it have one.
+    while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    CloseHandle(thread);
+    PumpMessages();
+    UpdateWindow(view);
+    EXPECT_EQ(ScreenAgainst({{{15, 15}, {130, 100}}}), "");
     DestroyWindow(changer);
-    CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
+    CLineCalibration::Calibrate(LineWalker::Ties::toSmaller);
     SetShapes({});
     App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
     PumpMessages();

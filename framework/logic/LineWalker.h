@@ -10,7 +10,7 @@
 //    ones inside: a clipped line is the unclipped line's pixels in the box.
 // Whether these rules are the system's is checked at run time before the
 // walker is trusted (framework/win's calibration).
-// LineRaster draws into 32-bit pixels (a view's picture), BitLineRaster
+// LineWalker draws into 32-bit pixels (a view's picture), BitLineWalker
 // into one bit a pixel (a printer's page image): the same walk.
 #pragma once
 
@@ -41,7 +41,7 @@ struct BitPixels {
 };
 
 template <typename Pixels>
-class BasicLineRaster {
+class BasicLineWalker {
 public:
     using Ties = LineTies;
     using Cursor = typename Pixels::Cursor;
@@ -54,12 +54,12 @@ public:
     // pixels: rows of `stride` pixels, top row first; pixel (x, y) of the
     // device is the one at offset (y - area.top) * stride + (x - area.left).
     // Only pixels inside clip (a part of area) are written.
-    BasicLineRaster(const Pixels& pixels, int stride, const LineBox& area,
-                    const LineBox& clip, Ties ties = Ties::toSmaller);
+    BasicLineWalker(const Pixels& pixels, int stride, const Rect& area,
+                    const Rect& clip, Ties ties = Ties::toSmaller);
 
     // Draws the segment from a to b; false (nothing drawn) when a coordinate
     // is out of range.
-    bool Segment(LinePoint a, LinePoint b) {
+    bool Segment(Point a, Point b) {
         if (Inside(a) && Inside(b)) {
             DrawWhole(a, b);
             return true;
@@ -69,13 +69,13 @@ public:
 
     // Draws the segment when both its ends are in the clip box; false
     // (nothing drawn) otherwise.
-    bool SegmentInside(LinePoint a, LinePoint b) {
+    bool SegmentInside(Point a, Point b) {
         if (!Inside(a) || !Inside(b)) return false;
         DrawWhole(a, b);
         return true;
     }
 
-    static bool InRange(LinePoint p) {
+    static bool InRange(Point p) {
         return p.x >= -kMaxCoordinate && p.x <= kMaxCoordinate &&
                p.y >= -kMaxCoordinate && p.y <= kMaxCoordinate;
     }
@@ -93,7 +93,7 @@ private:
         bool empty;
     };
     void BuildShortLines();
-    void DrawWhole(LinePoint a, LinePoint b) {
+    void DrawWhole(Point a, Point b) {
         uint32_t ix = uint32_t(b.x - a.x + kShortReach);
         uint32_t iy = uint32_t(b.y - a.y + kShortReach);
         if (ix <= 2 * kShortReach && iy <= 2 * kShortReach)
@@ -101,7 +101,7 @@ private:
         else
             DrawInside(a, b);
     }
-    void DrawShort(LinePoint a, const ShortLine& line) {
+    void DrawShort(Point a, const ShortLine& line) {
         if (line.empty) return;
         // Read before the first store: a store of a pixel may, for all the
         // compiler knows, change the members.
@@ -116,38 +116,38 @@ private:
     }
     struct Walk;
     // Both ends in the clip box: every step is drawn, in 32-bit arithmetic.
-    void DrawInside(LinePoint a, LinePoint b);
-    bool SegmentClipped(LinePoint a, LinePoint b);
+    void DrawInside(Point a, Point b);
+    bool SegmentClipped(Point a, Point b);
     void Draw(const Walk& walk, int64_t first, int64_t end);
-    bool Inside(LinePoint p) const {
+    bool Inside(Point p) const {
         return p.x >= m_clip.left && p.x < m_clip.right && p.y >= m_clip.top &&
                p.y < m_clip.bottom;
     }
 
     Pixels m_px;
     int m_stride;
-    LineBox m_area;
-    LineBox m_clip;
+    Rect m_area;
+    Rect m_clip;
     Ties m_ties;
     ShortLine m_short[kShortSide * kShortSide];
 };
 
-extern template class BasicLineRaster<Rgb32Pixels>;
-extern template class BasicLineRaster<BitPixels>;
+extern template class BasicLineWalker<Rgb32Pixels>;
+extern template class BasicLineWalker<BitPixels>;
 
-class LineRaster : public BasicLineRaster<Rgb32Pixels> {
+class LineWalker : public BasicLineWalker<Rgb32Pixels> {
 public:
     // pixels[(y - area.top) * stride + (x - area.left)] is pixel (x, y);
     // the drawn ones are set to value.
-    LineRaster(uint32_t* pixels, int stride, const LineBox& area, const LineBox& clip,
+    LineWalker(uint32_t* pixels, int stride, const Rect& area, const Rect& clip,
                uint32_t value, Ties ties = Ties::toSmaller)
-        : BasicLineRaster({pixels, value}, stride, area, clip, ties) {}
+        : BasicLineWalker({pixels, value}, stride, area, clip, ties) {}
 };
 
-class BitLineRaster : public BasicLineRaster<BitPixels> {
+class BitLineWalker : public BasicLineWalker<BitPixels> {
 public:
     // Rows of strideBytes bytes; pixel (x, y) is the bit numbered
     // (y - area.top) * 8 * strideBytes + (x - area.left), set when drawn.
-    BitLineRaster(uint8_t* bits, int strideBytes, const LineBox& area, const LineBox& clip)
-        : BasicLineRaster({bits}, 8 * strideBytes, area, clip) {}
+    BitLineWalker(uint8_t* bits, int strideBytes, const Rect& area, const Rect& clip)
+        : BasicLineWalker({bits}, 8 * strideBytes, area, clip) {}
 };

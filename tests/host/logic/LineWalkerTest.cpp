@@ -1,4 +1,4 @@
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-const LineBox kArea = {-8, -6, 88, 66};
+const Rect kArea = {-8, -6, 88, 66};
 
 struct Canvas {
     std::vector<uint32_t> pixels = std::vector<uint32_t>(
@@ -20,17 +20,17 @@ struct Canvas {
     }
 };
 
-bool In(const LineBox& box, int64_t x, int64_t y) {
+bool In(const Rect& box, int64_t x, int64_t y) {
     return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
 }
 
 // "" when the walker's pixels are the reference's, else the first pixel
 // where they differ.
-std::string Compare(LinePoint a, LinePoint b, const LineBox& clip,
-                    LineRaster::Ties ties = LineRaster::Ties::toSmaller) {
+std::string Compare(Point a, Point b, const Rect& clip,
+                    LineWalker::Ties ties = LineWalker::Ties::toSmaller) {
     Canvas mine, expected;
-    LineRaster raster(mine.pixels.data(), kArea.right - kArea.left, kArea, clip, 1, ties);
-    if (!raster.Segment(a, b)) return "not drawn";
+    LineWalker walker(mine.pixels.data(), kArea.right - kArea.left, kArea, clip, 1, ties);
+    if (!walker.Segment(a, b)) return "not drawn";
     ReferenceLine(a, b, [&](int64_t x, int64_t y) {
         if (In(clip, x, y) && In(kArea, x, y)) expected.At(x, y) = 1;
     });
@@ -43,14 +43,14 @@ std::string Compare(LinePoint a, LinePoint b, const LineBox& clip,
     return "";
 }
 
-std::string Name(LinePoint a, LinePoint b, const LineBox& c) {
+std::string Name(Point a, Point b, const Rect& c) {
     return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" +
            std::to_string(b.x) + "," + std::to_string(b.y) + ") clip " +
            std::to_string(c.left) + "," + std::to_string(c.top) + "," +
            std::to_string(c.right) + "," + std::to_string(c.bottom);
 }
 
-const LineBox kClips[] = {
+const Rect kClips[] = {
     {-8, -6, 88, 66},   // the whole area: nothing clipped
     {10, 12, 50, 40},   // a box inside
     {0, 0, 1, 1},       // one pixel
@@ -63,12 +63,12 @@ const LineBox kClips[] = {
 
 // Every direction and length from 0 to 40 from one point, both ways, in
 // every clip box: ties on the half pixel included (even major lengths).
-TEST(LineRaster, SegmentsFromOnePointMatchTheReference) {
-    const LinePoint centre = {40, 30};
-    for (const LineBox& clip : kClips)
+TEST(LineWalker, SegmentsFromOnePointMatchTheReference) {
+    const Point centre = {40, 30};
+    for (const Rect& clip : kClips)
         for (int dx = -40; dx <= 40; dx += 1)
             for (int dy = -40; dy <= 40; dy += (dx % 5 == 0 ? 1 : 7)) {
-                LinePoint end = {centre.x + dx, centre.y + dy};
+                Point end = {centre.x + dx, centre.y + dy};
                 for (auto [a, b] : {std::pair{centre, end}, std::pair{end, centre}}) {
                     std::string diff = Compare(a, b, clip);
                     ASSERT_EQ(diff, "") << Name(a, b, clip);
@@ -79,27 +79,27 @@ TEST(LineRaster, SegmentsFromOnePointMatchTheReference) {
 // Every step of up to 8 pixels each way, the steps of a random walk, from
 // points inside the clip box, on its edges and beyond them, with either tie
 // rule: the pixels of the rule's reference, clipped.
-TEST(LineRaster, ShortStepsMatchTheReferenceOfTheirTieRule) {
-    const LineBox clip = kClips[1];
-    const LinePoint starts[] = {{30, 25},  {10, 12}, {49, 39}, {10, 39}, {49, 12},
+TEST(LineWalker, ShortStepsMatchTheReferenceOfTheirTieRule) {
+    const Rect clip = kClips[1];
+    const Point starts[] = {{30, 25},  {10, 12}, {49, 39}, {10, 39}, {49, 12},
                                 {8, 20},   {51, 20}, {30, 10}, {30, 41}, {-8, -6}};
-    for (LineRaster::Ties ties : {LineRaster::Ties::toSmaller, LineRaster::Ties::toGreater})
-        for (LinePoint a : starts)
+    for (LineWalker::Ties ties : {LineWalker::Ties::toSmaller, LineWalker::Ties::toGreater})
+        for (Point a : starts)
             for (int dy = -8; dy <= 8; ++dy)
                 for (int dx = -8; dx <= 8; ++dx) {
-                    LinePoint b = {a.x + dx, a.y + dy};
+                    Point b = {a.x + dx, a.y + dy};
                     Canvas mine, expected;
-                    LineRaster raster(mine.pixels.data(), kArea.right - kArea.left, kArea, clip,
+                    LineWalker walker(mine.pixels.data(), kArea.right - kArea.left, kArea, clip,
                                       1, ties);
-                    ASSERT_TRUE(raster.Segment(a, b));
+                    ASSERT_TRUE(walker.Segment(a, b));
                     ReferenceLine(
                         a, b,
                         [&](int64_t x, int64_t y) {
                             if (In(clip, x, y)) expected.At(x, y) = 1;
                         },
-                        ties == LineRaster::Ties::toGreater);
+                        ties == LineWalker::Ties::toGreater);
                     ASSERT_EQ(mine.pixels, expected.pixels)
-                        << Name(a, b, clip) << (ties == LineRaster::Ties::toGreater
+                        << Name(a, b, clip) << (ties == LineWalker::Ties::toGreater
                                                     ? ", ties to the greater"
                                                     : "");
                 }
@@ -107,7 +107,7 @@ TEST(LineRaster, ShortStepsMatchTheReferenceOfTheirTieRule) {
 
 // Random segments with ends anywhere near and beyond the area, and long
 // lines that cross it from far away.
-TEST(LineRaster, RandomAndFarSegmentsMatchTheReference) {
+TEST(LineWalker, RandomAndFarSegmentsMatchTheReference) {
     uint32_t seed = 99;
     auto next = [&](int range) {
         seed = seed * 1664525u + 1013904223u;
@@ -115,18 +115,18 @@ TEST(LineRaster, RandomAndFarSegmentsMatchTheReference) {
     };
     for (int k = 0; k < 20000; ++k) {
         int range = k % 50 == 0 ? 100000 : (k % 2 ? 120 : 60);
-        LinePoint a = {40 + next(range), 30 + next(range)};
-        LinePoint b = {40 + next(range), 30 + next(range)};
-        const LineBox& clip = kClips[k % 5];
+        Point a = {40 + next(range), 30 + next(range)};
+        Point b = {40 + next(range), 30 + next(range)};
+        const Rect& clip = kClips[k % 5];
         ASSERT_EQ(Compare(a, b, clip), "") << Name(a, b, clip);
     }
 }
 
-TEST(LineRaster, EndsBeyondTheRangeAreLeftToTheSystem) {
+TEST(LineWalker, EndsBeyondTheRangeAreLeftToTheSystem) {
     Canvas canvas;
-    LineRaster raster(canvas.pixels.data(), kArea.right - kArea.left, kArea, kArea, 1);
-    const int32_t big = LineRaster::kMaxCoordinate;
-    struct Row { LinePoint a, b; bool drawn; };
+    LineWalker walker(canvas.pixels.data(), kArea.right - kArea.left, kArea, kArea, 1);
+    const int32_t big = LineWalker::kMaxCoordinate;
+    struct Row { Point a, b; bool drawn; };
     const Row rows[] = {
         {{0, 0}, {big, 20}, true},
         {{-big, -big}, {big, big}, true},
@@ -137,7 +137,7 @@ TEST(LineRaster, EndsBeyondTheRangeAreLeftToTheSystem) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Name(row.a, row.b, kArea));
-        EXPECT_EQ(raster.Segment(row.a, row.b), row.drawn);
+        EXPECT_EQ(walker.Segment(row.a, row.b), row.drawn);
         if (row.drawn) {
             EXPECT_EQ(Compare(row.a, row.b, kArea), "");
         }
@@ -146,8 +146,8 @@ TEST(LineRaster, EndsBeyondTheRangeAreLeftToTheSystem) {
 
 // The other tie rule draws other pixels exactly where a line passes halfway
 // between two: what the calibration must notice.
-TEST(LineRaster, TheOtherTieRuleDiffersOnlyOnHalfwayLines) {
-    struct Row { LinePoint a, b; bool differs; };
+TEST(LineWalker, TheOtherTieRuleDiffersOnlyOnHalfwayLines) {
+    struct Row { Point a, b; bool differs; };
     const Row rows[] = {
         {{0, 0}, {4, 1}, true},    // y = 0.5 at x = 2
         {{4, 1}, {0, 0}, true},
@@ -157,7 +157,7 @@ TEST(LineRaster, TheOtherTieRuleDiffersOnlyOnHalfwayLines) {
         {{0, 0}, {9, 0}, false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(Compare(row.a, row.b, kClips[0], LineRaster::Ties::toGreater) != "",
+        EXPECT_EQ(Compare(row.a, row.b, kClips[0], LineWalker::Ties::toGreater) != "",
                   row.differs)
             << Name(row.a, row.b, kClips[0]);
 }

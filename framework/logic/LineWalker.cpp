@@ -1,4 +1,4 @@
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
 
 #include <algorithm>
 
@@ -29,25 +29,52 @@ inline void PaintSteps(const Pixels px, typename Pixels::Cursor p, int64_t count
         p += majorStep;
     }
 }
+// A segment of steps (dx, dy) in the walker's terms: n steps along the
+// major axis (x when |dx| > |dy|), m along the minor one, and the sign of
+// each; the minor offset of step i is floor((2im + n - bias) / 2n), so a
+// value halfway goes to the smaller coordinate (bias 1 walking up the
+// minor axis, 0 walking down), or with LineTies::toGreater the other way.
+// Int is int32_t for segments inside the clip box, int64_t for any other.
+template <typename Int>
+struct SegmentSteps {
+    bool majorIsX;
+    Int n, m;
+    int sMajor, sMinor;
+    int bias;
+    // The offsets of a step along each axis in rows of `stride` pixels.
+    intptr_t majorStep, minorStep;
+
+    SegmentSteps(Int dx, Int dy, LineTies ties, int stride) {
+        const Int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        majorIsX = adx > ady;
+        n = majorIsX ? adx : ady;
+        m = majorIsX ? ady : adx;
+        sMajor = (majorIsX ? dx : dy) < 0 ? -1 : 1;
+        sMinor = (majorIsX ? dy : dx) < 0 ? -1 : 1;
+        bias = (ties == LineTies::toGreater) == (sMinor < 0) ? 1 : 0;
+        const intptr_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -intptr_t(stride) : stride;
+        majorStep = majorIsX ? xStep : yStep;
+        minorStep = majorIsX ? yStep : xStep;
+    }
+};
+
 }  // namespace
 
 // One segment in the walker's terms: n steps along the major axis from
 // `start`, the minor offset of step i being floor((2im + n - bias) / 2n).
 template <typename Pixels>
-struct BasicLineRaster<Pixels>::Walk {
-    bool majorIsX;
-    int64_t n, m;
-    int sMajor, sMinor;
-    int bias;
-    LinePoint start;
+struct BasicLineWalker<Pixels>::Walk : SegmentSteps<int64_t> {
+    Walk(Point a, Point b, LineTies ties, int stride)
+        : SegmentSteps(int64_t(b.x) - a.x, int64_t(b.y) - a.y, ties, stride), start(a) {}
+    Point start;
 
-    int64_t MajorOf(LinePoint p) const { return majorIsX ? p.x : p.y; }
-    int64_t MinorOf(LinePoint p) const { return majorIsX ? p.y : p.x; }
+    int64_t MajorOf(Point p) const { return majorIsX ? p.x : p.y; }
+    int64_t MinorOf(Point p) const { return majorIsX ? p.y : p.x; }
 };
 
 template <typename Pixels>
-BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const LineBox& area,
-                                         const LineBox& clip, Ties ties)
+BasicLineWalker<Pixels>::BasicLineWalker(const Pixels& pixels, int stride, const Rect& area,
+                                         const Rect& clip, Ties ties)
     : m_px(pixels), m_stride(stride), m_area(area), m_clip(clip), m_ties(ties) {
     m_clip.left = std::max(m_clip.left, area.left);
     m_clip.top = std::max(m_clip.top, area.top);
@@ -59,20 +86,16 @@ BasicLineRaster<Pixels>::BasicLineRaster(const Pixels& pixels, int stride, const
 // Each short segment's pixels are those DrawInside walks, recorded as
 // offsets from its first pixel (the same walk: the same rounding and ties).
 template <typename Pixels>
-void BasicLineRaster<Pixels>::BuildShortLines() {
+void BasicLineWalker<Pixels>::BuildShortLines() {
     for (int32_t dy = -kShortReach; dy <= kShortReach; ++dy)
         for (int32_t dx = -kShortReach; dx <= kShortReach; ++dx) {
             ShortLine& line = m_short[(dy + kShortReach) * kShortSide + dx + kShortReach];
-            int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-            bool majorIsX = adx > ady;
-            int32_t n = majorIsX ? adx : ady, m = majorIsX ? ady : adx;
-            int32_t sMinor = (majorIsX ? dy : dx) < 0 ? -1 : 1;
-            int32_t bias = (m_ties == Ties::toGreater) == (sMinor < 0) ? 1 : 0;
-            intptr_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -intptr_t(m_stride) : m_stride;
-            intptr_t majorStep = majorIsX ? xStep : yStep, minorStep = majorIsX ? yStep : xStep;
+            const SegmentSteps<int32_t> s(dx, dy, m_ties, m_stride);
+            const int32_t n = s.n, m = s.m;
+            const intptr_t majorStep = s.majorStep, minorStep = s.minorStep;
             line.empty = n == 0;
             intptr_t offset = 0;
-            int32_t r = n - bias;
+            int32_t r = n - s.bias;
             for (int32_t k = 0; k < kShortReach; ++k) {
                 line.offsets[k] = k < n ? offset : 0;
                 r += 2 * m;
@@ -86,21 +109,15 @@ void BasicLineRaster<Pixels>::BuildShortLines() {
 }
 
 template <typename Pixels>
-void BasicLineRaster<Pixels>::DrawInside(LinePoint a, LinePoint b) {
-    int32_t dx = b.x - a.x, dy = b.y - a.y;
-    int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    bool majorIsX = adx > ady;
-    int32_t n = majorIsX ? adx : ady, m = majorIsX ? ady : adx;
+void BasicLineWalker<Pixels>::DrawInside(Point a, Point b) {
+    const SegmentSteps<int32_t> s(b.x - a.x, b.y - a.y, m_ties, m_stride);
+    const int32_t n = s.n;
     if (n == 0) return;
-    int32_t sMinor = (majorIsX ? dy : dx) < 0 ? -1 : 1;
-    // As in Segment: the minor offset of step i is floor((2im + n - bias) / 2n).
-    int32_t bias = (m_ties == Ties::toGreater) == (sMinor < 0) ? 1 : 0;
-    intptr_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -intptr_t(m_stride) : m_stride;
-    intptr_t majorStep = majorIsX ? xStep : yStep, minorStep = majorIsX ? yStep : xStep;
+    const intptr_t majorStep = s.majorStep, minorStep = s.minorStep;
     const Pixels px = m_px;
     Cursor p = px.At(intptr_t(a.y - m_area.top) * m_stride + (a.x - m_area.left));
-    const int32_t add = 2 * m, wrap = 2 * n;
-    int32_t r = n - bias;
+    const int32_t add = 2 * s.m, wrap = 2 * n;
+    int32_t r = n - s.bias;
     if (n > kShortSteps) {  // a long line: its minor steps follow a pattern
         PaintSteps(px, p, n, r, add, wrap, majorStep, minorStep);
         return;
@@ -118,26 +135,14 @@ void BasicLineRaster<Pixels>::DrawInside(LinePoint a, LinePoint b) {
 }
 
 template <typename Pixels>
-bool BasicLineRaster<Pixels>::SegmentClipped(LinePoint a, LinePoint b) {
+bool BasicLineWalker<Pixels>::SegmentClipped(Point a, Point b) {
     // Wholly beyond one edge of the clip box: nothing to draw.
     if ((a.x < m_clip.left && b.x < m_clip.left) || (a.x >= m_clip.right && b.x >= m_clip.right) ||
         (a.y < m_clip.top && b.y < m_clip.top) || (a.y >= m_clip.bottom && b.y >= m_clip.bottom))
         return true;
     if (!InRange(a) || !InRange(b)) return false;
-    int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-    if (dx == 0 && dy == 0) return true;
-    Walk w;
-    w.majorIsX = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
-    int64_t dMajor = w.majorIsX ? dx : dy, dMinor = w.majorIsX ? dy : dx;
-    w.n = dMajor < 0 ? -dMajor : dMajor;
-    w.m = dMinor < 0 ? -dMinor : dMinor;
-    w.sMajor = dMajor < 0 ? -1 : 1;
-    w.sMinor = dMinor < 0 ? -1 : 1;
-    // Halfway to the smaller coordinate: a walk up the minor axis rounds its
-    // offset down there (bias 1), a walk down rounds it up.
-    bool down = w.sMinor < 0;
-    w.bias = (m_ties == Ties::toGreater) == down ? 1 : 0;
-    w.start = a;
+    if (a.x == b.x && a.y == b.y) return true;
+    const Walk w(a, b, m_ties, m_stride);
     if (m_clip.left >= m_clip.right || m_clip.top >= m_clip.bottom) return true;
     // The steps whose major coordinate lies in the clip box.
     int64_t lo = w.majorIsX ? m_clip.left : m_clip.top;
@@ -168,7 +173,7 @@ bool BasicLineRaster<Pixels>::SegmentClipped(LinePoint a, LinePoint b) {
 }
 
 template <typename Pixels>
-void BasicLineRaster<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
+void BasicLineWalker<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
     int64_t q = 2 * first * w.m + w.n - w.bias;
     int64_t offset = FloorDiv(q, 2 * w.n);
     int64_t rest = q - offset * 2 * w.n;
@@ -176,13 +181,12 @@ void BasicLineRaster<Pixels>::Draw(const Walk& w, int64_t first, int64_t end) {
     int64_t minor = w.MinorOf(w.start) + w.sMinor * offset;
     int64_t x = w.majorIsX ? major : minor, y = w.majorIsX ? minor : major;
     Cursor p = m_px.At(intptr_t((y - m_area.top) * m_stride + (x - m_area.left)));
-    const intptr_t majorStep = w.majorIsX ? w.sMajor : intptr_t(w.sMajor) * m_stride;
-    const intptr_t minorStep = w.majorIsX ? intptr_t(w.sMinor) * m_stride : w.sMinor;
+    const intptr_t majorStep = w.majorStep, minorStep = w.minorStep;
     // Every value below fits 32 bits: n is at most 2 * kMaxCoordinate.
     int32_t r = int32_t(rest);
     const int32_t add = int32_t(2 * w.m), wrap = int32_t(2 * w.n);
     PaintSteps(m_px, p, end - first, r, add, wrap, majorStep, minorStep);
 }
 
-template class BasicLineRaster<Rgb32Pixels>;
-template class BasicLineRaster<BitPixels>;
+template class BasicLineWalker<Rgb32Pixels>;
+template class BasicLineWalker<BitPixels>;

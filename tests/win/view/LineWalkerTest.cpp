@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/logic/LineRaster.h"
+#include "framework/logic/LineWalker.h"
+#include "framework/logic/LineRoute.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CLineCalibration.h"
 #include "framework/win/HandleOwners.h"
@@ -28,7 +29,7 @@ struct Rng {
 };
 
 struct Segment {
-    LinePoint a, b;
+    Point a, b;
 };
 
 // Random walks of steps up to 4 as in a real drawing, walks of long steps,
@@ -36,10 +37,10 @@ struct Segment {
 std::vector<Segment> RandomSegments(uint32_t seed, int count, int w, int h) {
     Rng rng{seed};
     std::vector<Segment> out;
-    LinePoint p = {w / 2, h / 2};
+    Point p = {w / 2, h / 2};
     for (int i = 0; i < count; ++i) {
         int kind = i % 100;
-        LinePoint q;
+        Point q;
         if (kind < 80) {
             q = {p.x + rng.Next(4), p.y + rng.Next(4)};
         } else if (kind < 97) {
@@ -68,17 +69,17 @@ long CountDifferences(const std::vector<Segment>& segments, const RECT* clip,
     *inked = 0;
     for (size_t first = 0; first < segments.size(); first += kPerCanvas) {
         CPixelCanvas gdi(w, h), mine(w, h);
-        LineBox box = {0, 0, w, h};
+        Rect box = {0, 0, w, h};
         if (clip) {
             IntersectClipRect(gdi.Dc(), clip->left, clip->top, clip->right, clip->bottom);
             box = {clip->left, clip->top, clip->right, clip->bottom};
         }
-        LineRaster raster(mine.Bits(), w, {0, 0, w, h}, box, 0);
+        LineWalker walker(mine.Bits(), w, {0, 0, w, h}, box, 0);
         for (size_t i = first; i < std::min(segments.size(), first + kPerCanvas); ++i) {
             const Segment& s = segments[i];
             MoveToEx(gdi.Dc(), s.a.x, s.a.y, nullptr);
             LineTo(gdi.Dc(), s.b.x, s.b.y);
-            raster.Segment(s.a, s.b);
+            walker.Segment(s.a, s.b);
         }
         GdiFlush();
         for (int i = 0; i < w * h; ++i) {
@@ -93,12 +94,12 @@ long CountDifferences(const std::vector<Segment>& segments, const RECT* clip,
 
 }  // namespace
 
-TEST(LineRaster, CalibrationFindsTheWalkerExactOnThisSystem) {
-    EXPECT_EQ(CLineCalibration::Calibrate(LineRaster::Ties::toSmaller), 0);
+TEST(LineWalker, CalibrationFindsTheWalkerExactOnThisSystem) {
+    EXPECT_EQ(CLineCalibration::Calibrate(LineWalker::Ties::toSmaller), 0);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
 }
 
-TEST(LineRaster, RandomSegmentsDrawGdisPixels) {
+TEST(LineWalker, RandomSegmentsDrawGdisPixels) {
     const RECT clips[] = {{0, 0, 320, 240}, {23, 17, 291, 203}, {100, 100, 101, 240}};
     const char* names[] = {"unclipped", "clipped to a box", "clipped to a column"};
     for (int c = 0; c < 3; ++c)
@@ -116,7 +117,7 @@ TEST(LineRaster, RandomSegmentsDrawGdisPixels) {
 namespace {
 
 struct Drawn {
-    bool rasterised;
+    LineRoute route = LineRoute::direct;
     std::string difference;
 };
 
@@ -140,14 +141,14 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
     {
         CDC dc;
         dc.Attach(mine.Dc());
-        dc.SetRasterTarget(mine.Bits(), w, {0, 0, w, h});
-        LinePoint last = {-1, -1};
+        dc.SetWalkerTarget(mine.Bits(), w, {0, 0, w, h});
+        Point last = {-1, -1};
         for (const Segment& s : segments) {
             if (s.a.x != last.x || s.a.y != last.y) dc.MoveTo(s.a.x, s.a.y);
             dc.LineTo(s.b.x, s.b.y);
             last = s.b;
         }
-        out.rasterised = dc.IsRasterising();
+        out.route = dc.CurrentLineRoute();
         dc.Flush();
         POINT pos;
         GetCurrentPositionEx(mine.Dc(), &pos);
@@ -155,7 +156,7 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
         EXPECT_EQ(pos.y, last.y);
         dc.Detach();
     }
-    LinePoint last = {-1, -1};
+    Point last = {-1, -1};
     for (const Segment& s : segments) {
         if (s.a.x != last.x || s.a.y != last.y) MoveToEx(plain.Dc(), s.a.x, s.a.y, nullptr);
         LineTo(plain.Dc(), s.b.x, s.b.y);
@@ -167,19 +168,20 @@ Drawn DrawBothWays(void (*setup)(HDC), MakePen pen = nullptr) {
 
 }  // namespace
 
-TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
+// The route each set-up takes, and GDI's pixels whichever it is.
+TEST(LineWalker, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
     struct Case {
         const char* name;
         void (*setup)(HDC);
-        bool rasterised;
+        LineRoute route;
         MakePen pen = nullptr;
     };
     const Case cases[] = {
-        {"default pen", [](HDC) {}, true},
-        {"window origin moved", [](HDC dc) { SetWindowOrgEx(dc, -15, 25, nullptr); }, true},
-        {"coloured one-pixel pen", [](HDC) {}, true,
+        {"default pen", [](HDC) {}, LineRoute::walked},
+        {"window origin moved", [](HDC dc) { SetWindowOrgEx(dc, -15, 25, nullptr); }, LineRoute::walked},
+        {"coloured one-pixel pen", [](HDC) {}, LineRoute::walked,
          [] { return CreatePen(PS_SOLID, 1, RGB(10, 130, 250)); }},
-        {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 20, 30, 140, 100); }, true},
+        {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 20, 30, 140, 100); }, LineRoute::walked},
         {"clip of two rectangles",
          [](HDC dc) {
              OwnedRegion a(CreateRectRgn(10, 10, 60, 60));
@@ -187,42 +189,42 @@ TEST(LineRaster, CdcUsesTheWalkerOnlyWhereItGivesGdisPixels) {
              CombineRgn(a.Get(), a.Get(), b.Get(), RGN_OR);
              SelectClipRgn(dc, a.Get());  // the DC keeps a copy
          },
-         false},
-        {"inverting raster operation", [](HDC dc) { SetROP2(dc, R2_NOT); }, false},
-        {"merging raster operation", [](HDC dc) { SetROP2(dc, R2_MERGEPEN); }, false},
-        {"wide pen", [](HDC) {}, false, [] { return CreatePen(PS_SOLID, 3, 0); }},
-        {"dotted pen", [](HDC) {}, false, [] { return CreatePen(PS_DOT, 0, 0); }},
+         LineRoute::batched},
+        {"inverting raster operation", [](HDC dc) { SetROP2(dc, R2_NOT); }, LineRoute::direct},
+        {"merging raster operation", [](HDC dc) { SetROP2(dc, R2_MERGEPEN); }, LineRoute::batched},
+        {"wide pen", [](HDC) {}, LineRoute::direct, [] { return CreatePen(PS_SOLID, 3, 0); }},
+        {"dotted pen", [](HDC) {}, LineRoute::direct, [] { return CreatePen(PS_DOT, 0, 0); }},
         {"scaled mapping",
          [](HDC dc) {
              SetMapMode(dc, MM_ANISOTROPIC);
              SetWindowExtEx(dc, 2480, 3508, nullptr);
              SetViewportExtEx(dc, 113, 160, nullptr);
          },
-         false},
+         LineRoute::batched},
         {"world transform",
          [](HDC dc) {
              SetGraphicsMode(dc, GM_ADVANCED);
              XFORM x = {1, 0.2f, 0, 1, 3, 0};
              SetWorldTransform(dc, &x);
          },
-         false},
+         LineRoute::batched},
     };
     ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
     for (const Case& c : cases) {
         Drawn d = DrawBothWays(c.setup, c.pen);
-        EXPECT_EQ(d.rasterised, c.rasterised) << c.name;
+        EXPECT_EQ(int(d.route), int(c.route)) << c.name;
         EXPECT_EQ(d.difference, "") << c.name;
     }
 }
 
 // A walker that rounds ties the other way fails the calibration, and from
 // then on every line goes through GDI, with GDI's pixels.
-TEST(LineRaster, FailedCalibrationLeavesAllLinesToGdi) {
-    EXPECT_GT(CLineCalibration::Calibrate(LineRaster::Ties::toGreater), 0);
+TEST(LineWalker, FailedCalibrationLeavesAllLinesToGdi) {
+    EXPECT_GT(CLineCalibration::Calibrate(LineWalker::Ties::toGreater), 0);
     EXPECT_FALSE(CLineCalibration::IsWalkerTrusted());
     Drawn d = DrawBothWays([](HDC) {});
-    EXPECT_FALSE(d.rasterised);
+    EXPECT_EQ(int(d.route), int(LineRoute::batched));
     EXPECT_EQ(d.difference, "");
-    CLineCalibration::Calibrate(LineRaster::Ties::toSmaller);
+    CLineCalibration::Calibrate(LineWalker::Ties::toSmaller);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
 }
