@@ -206,16 +206,6 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
     return ::BitBlt(m_hDC, x, y, w, h, src, xSrc, ySrc, rop);
 }
 
-int CDC::DrawText(const char* text, int count, RECT* r, UINT format) {
-    if (!BeginDrawing()) return 0;
-    return ::DrawTextA(m_hDC, text, count, r, format);
-}
-
-BOOL CDC::TextOut(int x, int y, const char* text, int count) {
-    if (!BeginDrawing()) return FALSE;
-    return ::TextOutA(m_hDC, x, y, text, count);
-}
-
 // ---- printing ---------------------------------------------------------------
 
 int CDC::StartDoc(const DOCINFOA* pDocInfo) {

@@ -116,8 +116,6 @@ public:
     BOOL BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
                 DWORD rop);
     BOOL PolylineTo(const POINT* pts, int count);
-    int DrawText(const char* text, int count, RECT* r, UINT format);
-    BOOL TextOut(int x, int y, const char* text, int count);
 
     // Printing.
     int StartDoc(const DOCINFOA* pDocInfo);
