@@ -5,7 +5,8 @@
 namespace {
 
 // The segments ending at points first..end, all of them lines.
-inline void WalkRun(LineWalker& walker, const Point* p, int first, int end,
+template <typename Walker>
+inline void WalkRun(Walker& walker, const Point* p, int first, int end,
                     RefusedSegments& refused) {
     for (int i = first; i <= end; ++i)
         if (!walker.Segment(p[i - 1], p[i])) refused.Segment(p[i - 1], p[i]);
@@ -34,14 +35,17 @@ void CulledLineWalk::WalkBlock() {
     m_moves.clear();
 }
 
-void CulledLineWalk::Walk(LineWalker& walker, const Rect& clip, const PolylinePoints& lines,
-                          RefusedSegments& refused) {
+template <typename Walker>
+int CulledLineWalk::Walk(Walker& walker, const Rect& clip, const PolylinePoints& lines,
+                         RefusedSegments& refused) {
     const Point* p = lines.points;
     const ChunkBounds bounds(&p[0].x, lines.last + 1, sizeof(Point));
     int move = 0;  // the first move not yet passed
+    int walked = 0;
     for (int c = 0; c < bounds.Chunks(); ++c) {
         const int first = c * ChunkBounds::kChunk + 1, end = bounds.LastPointOf(c);
         if (bounds.Misses(c, clip)) continue;
+        ++walked;
         while (move < lines.moveCount && lines.moves[move] < first) ++move;
         // Runs of lines between the moves in the chunk.
         for (int from = first; from <= end;) {
@@ -53,4 +57,10 @@ void CulledLineWalk::Walk(LineWalker& walker, const Rect& clip, const PolylinePo
             ++move;
         }
     }
+    return walked;
 }
+
+template int CulledLineWalk::Walk(LineWalker&, const Rect&, const PolylinePoints&,
+                                  RefusedSegments&);
+template int CulledLineWalk::Walk(BitLineWalker&, const Rect&, const PolylinePoints&,
+                                  RefusedSegments&);

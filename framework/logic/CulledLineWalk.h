@@ -58,8 +58,11 @@ public:
         if (m_last) WalkBlock();
     }
 
-    // The segments of lines, culled; walker's clip box is clip.
-    static void Walk(LineWalker& walker, const Rect& clip, const PolylinePoints& lines,
+    // The segments of lines, culled; walker's clip box is clip. Walker is
+    // a LineWalker or a BitLineWalker. Returns how many chunks were walked
+    // (not culled).
+    template <typename Walker>
+    static int Walk(Walker& walker, const Rect& clip, const PolylinePoints& lines,
                      RefusedSegments& refused);
 
 private:

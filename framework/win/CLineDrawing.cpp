@@ -243,7 +243,8 @@ void CLineDrawing::Take(const LineRouteChoice& choice, const LineDeviceState& st
 bool CLineDrawing::StartWalk(const LineDeviceState& state, POINT pos) {
     if (!m_walk) {
         try {
-            m_walk = std::make_unique<CulledLineWalk>(&m_gdiSink);
+            m_walk = std::make_unique<ParallelLineWalk>(&m_gdiSink, &m_walkThreads,
+                                                        CWalkThreads::HelperCount());
         } catch (std::bad_alloc&) {
             return false;  // the system draws
         }
@@ -260,7 +261,7 @@ bool CLineDrawing::StartWalk(const LineDeviceState& state, POINT pos) {
         m_route = Route::shiftedWalk;
         return true;
     }
-    m_walk->Start(LineWalker(m_bits, m_stride, area, clip, state.penRgb), clip, {pos.x, pos.y});
+    m_walk->Start({m_bits, m_stride, area, clip, state.penRgb}, {pos.x, pos.y});
     m_route = Route::walked;
     return true;
 }
@@ -384,6 +385,7 @@ void CLineDrawing::Pace() {
 
 // What is kept is given up: the drawing's outcome is known.
 void CLineDrawing::Drop(Point pos) {
+    if (m_route == Route::walked) m_walk->Finish();  // its helpers end
     m_pos = pos;
     m_route = Route::dropped;
 }

@@ -2,7 +2,8 @@
 // chosen (LineRoute) from the DC's state when the first of them comes after
 // a change: to the system one by one, to the system as runs of points, into
 // the view's bitmap by the framework's walker (culled and walked a block of
-// points at a time, CulledLineWalk), or to a printer page's ink sink.
+// points at a time, a large drawing's blocks on helper threads:
+// ParallelLineWalk), or to a printer page's ink sink.
 // Settle() draws what is kept, puts the DC's current position where the
 // calls left it and forgets the choice: the CDC calls it before anything
 // else touches the DC, so the handle is always up to date.
@@ -23,11 +24,12 @@
 #include <memory>
 #include <utility>
 
-#include "framework/logic/CulledLineWalk.h"
 #include "framework/logic/InkSink.h"
 #include "framework/logic/LineBatcher.h"
 #include "framework/logic/LineWalker.h"
 #include "framework/logic/LineRoute.h"
+#include "framework/logic/ParallelLineWalk.h"
+#include "framework/win/CWalkThreads.h"
 
 class CPaintPacer;
 
@@ -141,7 +143,9 @@ private:
     // Device minus logical coordinates on the shifted walk.
     Point m_offset = {0, 0};
     LineWalker m_shiftedWalker{nullptr, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
-    std::unique_ptr<CulledLineWalk> m_walk;
+    // Before the walk, which joins its threads when it goes.
+    CWalkThreads m_walkThreads;
+    std::unique_ptr<ParallelLineWalk> m_walk;
     LineBatcher m_batcher;
     GdiSink m_gdiSink;
     LineSink* m_sink = &m_gdiSink;

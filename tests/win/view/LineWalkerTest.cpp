@@ -228,3 +228,53 @@ TEST(LineWalker, FailedCalibrationLeavesAllLinesToGdi) {
     CLineCalibration::Calibrate(LineWalker::Ties::toSmaller);
     EXPECT_TRUE(CLineCalibration::IsWalkerTrusted());
 }
+
+// A drawing long enough for the walk's helper threads (over a million
+// points of a walk inside the canvas, moves now and then, and segments to
+// beyond the walker's range, which GDI draws): GDI's pixels through the
+// CDC, for a whole canvas, a clip rectangle and a coloured pen.
+TEST(LineWalker, DrawingOnHelperThreadsGivesGdisPixels) {
+    struct Case {
+        const char* name;
+        void (*setup)(HDC);
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"whole canvas", [](HDC) {}, RGB(0, 0, 0)},
+        {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 17, 9, 263, 181); }, RGB(0, 0, 0)},
+        {"coloured pen", [](HDC) {}, RGB(200, 40, 90)},
+    };
+    const int w = 280, h = 190, n = 1300000;
+    ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
+    for (const Case& c : cases) {
+        CPixelCanvas mine(w, h), plain(w, h);
+        OwnedPen minePen(CreatePen(PS_SOLID, 1, c.colour)), plainPen(CreatePen(PS_SOLID, 1, c.colour));
+        SelectGuard minePenIn(mine.Dc(), minePen.Get());
+        SelectGuard plainPenIn(plain.Dc(), plainPen.Get());
+        c.setup(mine.Dc());
+        c.setup(plain.Dc());
+        CDC dc;
+        dc.Attach(mine.Dc());
+        dc.SetWalkerTarget(mine.Bits(), w, {0, 0, w, h});
+        Rng rng{5};
+        int x = w / 2, y = h / 2;
+        for (int i = 0; i < n; ++i) {
+            x = std::min(std::max(x + rng.Next(4), 0), w - 1);
+            y = std::min(std::max(y + rng.Next(4), 0), h - 1);
+            const bool beyond = i % 100000 == 50000, moving = i % 5000 == 0;
+            const int px = beyond ? (1 << 26) : x;
+            if (moving) {
+                dc.MoveTo(px, y);
+                MoveToEx(plain.Dc(), px, y, nullptr);
+            } else {
+                dc.LineTo(px, y);
+                LineTo(plain.Dc(), px, y);
+            }
+        }
+        EXPECT_EQ(int(dc.CurrentLineRoute()), int(LineRoute::walked)) << c.name;
+        dc.Flush();
+        dc.Detach();
+        EXPECT_EQ(mine.Difference(plain), "") << c.name;
+        EXPECT_GT(plain.CountNonWhite(), w * h / 2) << c.name;
+    }
+}
