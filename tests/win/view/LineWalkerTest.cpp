@@ -230,9 +230,11 @@ TEST(LineWalker, FailedCalibrationLeavesAllLinesToGdi) {
 }
 
 // A drawing long enough for the walk's helper threads (over a million
-// points of a walk inside the canvas, moves now and then, and segments to
-// beyond the walker's range, which GDI draws): GDI's pixels through the
-// CDC, for a whole canvas, a clip rectangle and a coloured pen.
+// points of a walk, moves now and then, and segments to beyond the
+// walker's range, which GDI draws): GDI's pixels through the CDC, for a
+// whole canvas, a clip rectangle and a coloured pen. The walk stays in a
+// corner until the helpers have started and then crosses the canvas, so
+// that many pixels are drawn by one block only.
 TEST(LineWalker, DrawingOnHelperThreadsGivesGdisPixels) {
     struct Case {
         const char* name;
@@ -244,7 +246,7 @@ TEST(LineWalker, DrawingOnHelperThreadsGivesGdisPixels) {
         {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 17, 9, 263, 181); }, RGB(0, 0, 0)},
         {"coloured pen", [](HDC) {}, RGB(200, 40, 90)},
     };
-    const int w = 280, h = 190, n = 1300000;
+    const int w = 280, h = 190, n = 1300000, kInCorner = 1100000;
     ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
     for (const Case& c : cases) {
         CPixelCanvas mine(w, h), plain(w, h);
@@ -257,10 +259,11 @@ TEST(LineWalker, DrawingOnHelperThreadsGivesGdisPixels) {
         dc.Attach(mine.Dc());
         dc.SetWalkerTarget(mine.Bits(), w, {0, 0, w, h});
         Rng rng{5};
-        int x = w / 2, y = h / 2;
+        int x = 20, y = 20;
         for (int i = 0; i < n; ++i) {
-            x = std::min(std::max(x + rng.Next(4), 0), w - 1);
-            y = std::min(std::max(y + rng.Next(4), 0), h - 1);
+            const int reach = i < kInCorner ? 40 : w;
+            x = std::min(std::max(x + rng.Next(4), 0), reach - 1);
+            y = std::min(std::max(y + rng.Next(4), 0), std::min(reach, h) - 1);
             const bool beyond = i % 100000 == 50000, moving = i % 5000 == 0;
             const int px = beyond ? (1 << 26) : x;
             if (moving) {
@@ -275,6 +278,6 @@ TEST(LineWalker, DrawingOnHelperThreadsGivesGdisPixels) {
         dc.Flush();
         dc.Detach();
         EXPECT_EQ(mine.Difference(plain), "") << c.name;
-        EXPECT_GT(plain.CountNonWhite(), w * h / 2) << c.name;
+        EXPECT_GT(plain.CountNonWhite(), w * h / 4) << c.name;
     }
 }
