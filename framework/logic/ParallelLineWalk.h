@@ -71,11 +71,11 @@ public:
     void Finish();
 
 private:
-    // points[0] is where the block starts. Block k of a walk's handed
-    // blocks goes to ring slot k mod ring size. The numbers the helpers
-    // poll are far from the points being written: a write near a line that
-    // another processor polls (even in the line next to it) costs as much
-    // as a miss.
+    // A slot of the ring: block k of those a walk hands over is copied
+    // into slot k mod ring size; points[0] is where the block starts. The
+    // numbers the helpers poll are kept apart from the points (a write near
+    // a line another processor polls, even in the line next to it, costs
+    // as much as a miss).
     struct Block {
         // The number of the block it holds, once full.
         alignas(128) std::atomic<int32_t> full{-1};
@@ -123,8 +123,8 @@ private:
     // The block being filled, and how far: only the filling thread's.
     alignas(128) int m_last = 0;
     int m_moveCount = 0;
-    // m_points[0] is where the block starts.
-    alignas(16) Point m_points[kBlockPoints + 1];
+    // m_points[0] is where the block starts; one more for the copy.
+    Point m_points[kBlockPoints + 2];
     int m_moves[kBlockPoints];
     alignas(128) std::vector<std::unique_ptr<Block>> m_ring;
     std::vector<std::unique_ptr<Helper>> m_helpers;
