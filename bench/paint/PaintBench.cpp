@@ -23,7 +23,7 @@
 // Beside the outside layout's paint after an update: one pass reading
 // every point's memory, the floor of anything that must look at each point.
 // Goals: 1M walk view <= 0.10 x PolylineTo, 1M outside view <= 0.02 x,
-// exposure <= 20 ms, 10M walk view <= 500 ms, WM_NULL answered within
+// exposure <= 20 ms, 10M walk view <= 50 ms, WM_NULL answered within
 // 100 ms during a paint. Prints the figures; exit code 1 when a goal is
 // missed.
 //
@@ -340,9 +340,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         answers += asker.answers;
     }
     double walker10M = WalkerAlone(Points(doc->m_shapes), client.right, client.bottom, 1);
-    std::printf("paint walk 10000000 points: view %.1f ms (goal <= 500 ms: %s) | walker alone "
+    std::printf("paint walk 10000000 points: view %.1f ms (goal <= 50 ms: %s) | walker alone "
                 "%.1f ms\n",
-                tenM, verdict(tenM, 500.0), walker10M);
+                tenM, verdict(tenM, 50.0), walker10M);
     std::printf("paint walk 10000000 points: longest wait for a WM_NULL during the paint %.1f "
                 "ms over %d answers (goal <= 100 ms: %s)\n",
                 waited, answers, verdict(waited, 100.0));
