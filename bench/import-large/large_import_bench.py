@@ -37,6 +37,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import gnuplot_yardstick  # noqa: E402
+
 POINTS = 10_000_000
 GNUPLOT_POINTS = 5_000_000
 SECTIONS = 100
@@ -215,18 +218,11 @@ def import_walk(s, e2e, imp, main, watcher, path, box_text, before_key=lambda: N
 
 def gnuplot_png(path, out):
     """Seconds gnuplot takes to plot path's x and y `with lines` into a 900 x 600 PNG."""
-    if not shutil.which("gnuplot"):
-        installer = ["apt-get", "install", "-y", "-q", "gnuplot-nox"]
-        if os.geteuid() != 0:
-            installer = ["sudo", "-n"] + installer
-        subprocess.run(installer, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
-    if not shutil.which("gnuplot"):
+    if not gnuplot_yardstick.available():
         return None
     script = ("set terminal png size %d,%d; set output '%s'; set datafile separator ','; unset key; "
               "plot '%s' using 1:2 with lines" % (WALK_W, WALK_H, out, path))
-    t0 = time.monotonic()
-    subprocess.run(["gnuplot", "-e", script], check=True, capture_output=True, timeout=900)
-    return time.monotonic() - t0
+    return gnuplot_yardstick.seconds(script, timeout=900)
 
 
 def main(korvex, probe, e2e_dir, watch_exe):

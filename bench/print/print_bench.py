@@ -27,6 +27,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import gnuplot_yardstick  # noqa: E402
+
 RUNS = 3
 WALK = 5_000_000
 HUGE = 100_000_000
@@ -95,15 +98,6 @@ class Bench:
         return {int(n): (float(v), float(i)) for n, v, i in re.findall(r"^size (\d+) ([\d.]+) ([\d.]+)", out, re.M)}
 
 
-def gnuplot():
-    if not shutil.which("gnuplot"):
-        installer = ["apt-get", "install", "-y", "-q", "gnuplot-nox"]
-        if os.geteuid() != 0:
-            installer = ["sudo", "-n"] + installer
-        subprocess.run(installer, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
-    return shutil.which("gnuplot")
-
-
 def kvx_to_text(kvx, out):
     """The walk's x, y as text for gnuplot, a blank line between shapes."""
     import struct
@@ -121,9 +115,7 @@ def kvx_to_text(kvx, out):
 def gnuplot_time(data, terminal, out):
     script = ("set terminal %s; set output '%s'; unset key; unset border; unset tics; "
               "plot '%s' using 1:2 with lines lc rgb 'black'" % (terminal, out, data))
-    t0 = time.monotonic()
-    subprocess.run(["gnuplot", "-e", script], check=True, capture_output=True, timeout=1800)
-    return time.monotonic() - t0
+    return gnuplot_yardstick.seconds(script)
 
 
 def main(korvex, helper, probe, e2e_dir):
@@ -136,7 +128,7 @@ def main(korvex, helper, probe, e2e_dir):
         b = Bench(s, e2e, korvex, helper)
         walk = b.write_walk(WALK, os.path.join(s.workdir, "walk5m.kvx"))
 
-        plot = gnuplot()
+        plot = gnuplot_yardstick.available()
         gp = {}
         if plot:
             data = os.path.join(s.workdir, "walk5m.txt")
