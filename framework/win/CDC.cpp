@@ -146,18 +146,17 @@ int CDC::SetROP2(int nDrawMode) {
     return ::SetROP2(m_hDC, nDrawMode);
 }
 
+// The background and text colours change no line that the DC keeps (it
+// keeps only solid pens' lines), so these settle nothing.
 int CDC::SetBkMode(int nBkMode) {
-    Settle();
     return ::SetBkMode(m_hDC, nBkMode);
 }
 
 COLORREF CDC::SetBkColor(COLORREF color) {
-    Settle();
     return ::SetBkColor(m_hDC, color);
 }
 
 COLORREF CDC::SetTextColor(COLORREF color) {
-    Settle();
     return ::SetTextColor(m_hDC, color);
 }
 

@@ -28,39 +28,36 @@ bool PaintsIdempotently(int rop2) {
     }
 }
 
-// A solid pen one pixel wide: its lines are exactly the pixels between
-// their end points, with no joins, caps or dash pattern.
-bool HasOnePixelSolidPen(HGDIOBJ pen, int mapMode) {
+// What the routes need to know of the pen, read once: whether it is a
+// solid pen one pixel wide (its lines are exactly the pixels between their
+// end points, with no joins, caps or dash pattern), and for a plain solid
+// pen at most one pixel wide in a plain RGB colour, that colour (0xRRGGBB).
+void ReadPen(HGDIOBJ pen, int mapMode, LineDeviceState* s) {
     switch (::GetObjectType(pen)) {
     case OBJ_PEN: {
         LOGPEN lp = {};
-        if (!::GetObjectA(pen, sizeof lp, &lp)) return false;
-        return lp.lopnStyle == PS_SOLID &&
-               (lp.lopnWidth.x == 0 || (lp.lopnWidth.x == 1 && mapMode == MM_TEXT));
+        if (!::GetObjectA(pen, sizeof lp, &lp)) return;
+        const bool solid = lp.lopnStyle == PS_SOLID;
+        s->onePixelSolidPen =
+            solid && (lp.lopnWidth.x == 0 || (lp.lopnWidth.x == 1 && mapMode == MM_TEXT));
+        const COLORREF c = lp.lopnColor;
+        s->plainPenColour = solid && lp.lopnWidth.x <= 1 && !(c >> 24);
+        if (s->plainPenColour)
+            s->penRgb = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+        return;
     }
     case OBJ_EXTPEN: {
         // The structure ends in a style array of any length.
         alignas(EXTLOGPEN) char buffer[sizeof(EXTLOGPEN) + 64 * sizeof(DWORD)];
         auto* elp = reinterpret_cast<EXTLOGPEN*>(buffer);
-        if (!::GetObjectA(pen, sizeof buffer, elp)) return false;
-        return (elp->elpPenStyle & PS_TYPE_MASK) == PS_COSMETIC &&
-               (elp->elpPenStyle & PS_STYLE_MASK) == PS_SOLID;
+        if (!::GetObjectA(pen, sizeof buffer, elp)) return;
+        s->onePixelSolidPen = (elp->elpPenStyle & PS_TYPE_MASK) == PS_COSMETIC &&
+                              (elp->elpPenStyle & PS_STYLE_MASK) == PS_SOLID;
+        return;
     }
     default:
-        return false;
+        return;
     }
-}
-
-// The colour (0xRRGGBB) of a solid cosmetic pen one pixel wide in a plain
-// RGB colour.
-bool PlainPenColour(HGDIOBJ pen, uint32_t* rgb) {
-    if (::GetObjectType(pen) != OBJ_PEN) return false;
-    LOGPEN lp = {};
-    if (!::GetObjectA(pen, sizeof lp, &lp)) return false;
-    COLORREF c = lp.lopnColor;
-    if (lp.lopnStyle != PS_SOLID || lp.lopnWidth.x > 1 || (c >> 24)) return false;
-    *rgb = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-    return true;
 }
 
 ClipShape ClipOf(HDC hDC, Rect* box) {
@@ -88,8 +85,7 @@ LineDeviceState ReadState(HDC hDC, bool hasTarget, POINT* originOffset) {
     if (s.recordsEverything) return s;
     const int mapMode = ::GetMapMode(hDC);
     HGDIOBJ pen = ::GetCurrentObject(hDC, OBJ_PEN);
-    s.onePixelSolidPen = HasOnePixelSolidPen(pen, mapMode);
-    s.plainPenColour = PlainPenColour(pen, &s.penRgb);
+    ReadPen(pen, mapMode, &s);
     const int rop2 = ::GetROP2(hDC);
     s.paintsIdempotently = PaintsIdempotently(rop2);
     s.copyPen = rop2 == R2_COPYPEN;
@@ -128,6 +124,7 @@ void CLineDrawing::TakeFrom(CLineDrawing& other) {
     m_recording = std::exchange(other.m_recording, false);
     m_recordedOther = std::exchange(other.m_recordedOther, false);
     m_cancelled = std::exchange(other.m_cancelled, false);
+    m_pos = other.m_pos;
     m_batcher = std::move(other.m_batcher);
     // other's walk stays: it hands refused segments to other's GDI sink.
     m_route = std::exchange(other.m_route, Route::unchecked);
@@ -383,7 +380,8 @@ void CLineDrawing::Pace() {
     Drop({pos.x, pos.y});
 }
 
-// What is kept is given up: the drawing's outcome is known.
+// The drawing's outcome is known: every further line is dropped. What the
+// walk keeps is drawn first, which also ends its helpers.
 void CLineDrawing::Drop(Point pos) {
     if (m_route == Route::walked) m_walk->Finish();  // its helpers end
     m_pos = pos;

@@ -3,9 +3,12 @@
 // system (the vector path's dots) and once walked into a page image
 // through the printer DC's choice, must give the same dots, with the
 // hidden shapes left out, degenerate shapes drawing nothing and huge
-// coordinates cut to the page. A drawing that draws more than lines after
-// the points the choice looks at prints as vectors.
+// coordinates cut to the page. Only a drawing of enough points and nothing
+// but lines becomes an image, even when its other drawing comes after the
+// points the choice looks at.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cmath>
 #include <string>
@@ -154,6 +157,44 @@ TEST(PageImageDots, TheImageHasTheVectorDotsAtEachPageSize) {
         {"A6 at 72 dpi", 298, 420},
     };
     for (const Case& c : cases) EXPECT_EQ(Compare(c.width, c.height), "") << c.name;
+}
+
+// A zig-zag of `points` points across the page.
+void ZigZag(CDC& dc, int points) {
+    dc.MoveTo(0, 0);
+    for (int i = 1; i < points; ++i) dc.LineTo((i * 7) % 400, i % 2 ? 299 : 0);
+}
+
+// Only a drawing of enough points and nothing but lines becomes an image;
+// any other prints as vectors, and nothing reaches the device meanwhile.
+TEST(PageImageDots, OnlyEnoughLinesAndNothingElseBecomeAnImage) {
+    const RECT box = {10, 10, 60, 60};
+    struct Case {
+        const char* name;
+        CPageImageChoice::Draw draw;
+        bool image;
+    } cases[] = {
+        {"30,000 points of lines", [](CDC& dc) { ZigZag(dc, 30000); }, true},
+        {"100 points of lines", [](CDC& dc) { ZigZag(dc, 100); }, false},
+        {"a fill, then lines", [&box](CDC& dc) { dc.FillSolidRect(box, RGB(0, 0, 0)); ZigZag(dc, 30000); }, false},
+        {"lines, then a fill past the points looked at",
+         [&box](CDC& dc) { ZigZag(dc, 30000); dc.FillSolidRect(box, RGB(0, 0, 0)); }, false},
+    };
+    for (const Case& c : cases) {
+        BitPage device(400, 300);
+        CDC dc;
+        dc.Attach(device.dc.Get());
+        dc.m_bPrinting = TRUE;
+        std::unique_ptr<PageImage> page =
+            CPageImageChoice::MakeImage(&dc, c.draw, c.draw, CPageImageChoice::kImageFromPoints);
+        dc.Detach();
+        ::GdiFlush();
+        EXPECT_EQ(page != nullptr, c.image) << c.name;
+        bool touched = false;
+        for (int y = 0; y < 300 && !touched; ++y)
+            for (int x = 0; x < 400 && !touched; ++x) touched = device.IsInk(x, y);
+        EXPECT_FALSE(touched) << c.name << ": the choice drew on the device";
+    }
 }
 
 }  // namespace

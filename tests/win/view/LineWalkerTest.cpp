@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "framework/logic/LineWalker.h"
+#include "framework/logic/ChunkBounds.h"
 #include "framework/logic/LineRoute.h"
+#include "framework/logic/ParallelLineWalk.h"
 #include "framework/win/CDC.h"
 #include "framework/win/CLineCalibration.h"
+#include "framework/win/CWalkThreads.h"
 #include "framework/win/HandleOwners.h"
 #include "tests/win/view/PixelCanvas.h"
 
@@ -246,7 +249,10 @@ TEST(LineWalker, DrawingOnHelperThreadsGivesGdisPixels) {
         {"clip rectangle", [](HDC dc) { IntersectClipRect(dc, 17, 9, 263, 181); }, RGB(0, 0, 0)},
         {"coloured pen", [](HDC) {}, RGB(200, 40, 90)},
     };
-    const int w = 280, h = 190, n = 1300000, kInCorner = 1100000;
+    constexpr int w = 280, h = 190, n = 1300000, kInCorner = 1100000;
+    static_assert(kInCorner > ParallelLineWalk::kOneThreadChunks * ChunkBounds::kChunk,
+                  "the helpers start while the walk is still in its corner");
+    if (CWalkThreads::HelperCount() == 0) GTEST_SKIP() << "one processor: the walk has no helpers";
     ASSERT_TRUE(CLineCalibration::IsWalkerTrusted());
     for (const Case& c : cases) {
         CPixelCanvas mine(w, h), plain(w, h);

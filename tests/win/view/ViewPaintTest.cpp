@@ -342,27 +342,8 @@ void MakeSlowDocument(int points) {
     shapes.Add(shape);
 }
 
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-// Points enough for a drawing of about half a second on this machine now,
-// from the time one drawing of a sample takes: long enough for messages
-// to be waiting while it runs.
-int PointsForALongDrawing(HWND view) {
-    const int sample = 200000;
-    MakeSlowDocument(sample);
-    App().Doc()->UpdateAllViews(nullptr, 0, nullptr);  // drawn anew at the next paint
-    LARGE_INTEGER from, to;
-    QueryPerformanceCounter(&from);
-    UpdateWindow(view);
-    QueryPerformanceCounter(&to);
-    const double wanted = 500.0;
-    const double ms = std::max(Milliseconds(from, to), 1.0);
-    return int(std::min(std::max(sample * wanted / ms, double(sample)), 20e6));
-}
+// Whether a message sent from another thread waits to be handled on this one.
+bool SentMessageWaits() { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }
 
 }  // namespace
 
@@ -381,9 +362,7 @@ TEST(ViewPaint, LongDrawingRunsToItsEndAndMessagesWaitForIt) {
                                  nullptr, wc.hInstance, nullptr);
     ASSERT_NE(changer, nullptr);
 
-    const int points = PointsForALongDrawing(view);
-    SCOPED_TRACE(std::to_string(points) + " points");
-    MakeSlowDocument(points);
+    MakeSlowDocument(200000);
     App().Doc()->UpdateAllViews(nullptr, 0, nullptr);
     Asker asker{changer};
     HANDLE thread = CreateThread(nullptr, 0, Ask, &asker, 0, nullptr);
@@ -392,9 +371,12 @@ TEST(ViewPaint, LongDrawingRunsToItsEndAndMessagesWaitForIt) {
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
         Sleep(1);
     }
+    // The next message is on its way: the drawing starts with it waiting.
+    while (!SentMessageWaits()) Sleep(1);
     const LONG before = g_handled;
     UpdateWindow(view);  // the drawing, on this thread
     EXPECT_EQ(g_handled - before, 0) << "messages handled while the picture was drawn";
+    EXPECT_TRUE(SentMessageWaits()) << "the message waiting when the drawing began was taken";
     InterlockedExchange(&asker.stop, 1);
     // The thread may wait for an answer: let it have one.
     while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
