@@ -17,13 +17,13 @@ namespace {
 // not, the stack of the parse's last helper goes too (see CParseHelpers).
 class EndedHelperStacks {
 public:
+    explicit EndedHelperStacks(bool helpersRun) : m_helpersRun(helpersRun) {}
     ~EndedHelperStacks() {
-        if (m_helpersRan) CParseHelpers::ReleaseEndedStacks();
+        if (m_helpersRun) CParseHelpers::ReleaseEndedStacks();
     }
-    void NoteHelpers(int chunks) { m_helpersRan = chunks > 1; }
 
 private:
-    bool m_helpersRan = false;
+    bool m_helpersRun;
 };
 
 }  // namespace
@@ -37,11 +37,11 @@ void ImportShapeText(const char* pathName, CShapeArray& shapes) {
 }
 
 void ImportShapeText(CFile& file, CShapeArray& shapes) {
-    EndedHelperStacks stacks;   // first made, last gone
     // What the parse's threads take of the address space for good is taken
     // before the text's views (see CParseHelpers).
     uint64_t length = std::min<uint64_t>(file.GetLength(), SIZE_MAX);
     int chunksAhead = CChunkedShapeTextParser::ChunkCountFor(static_cast<size_t>(length));
+    EndedHelperStacks stacks(chunksAhead > 1);   // made before the text, gone after it
     if (chunksAhead > 1) CParseHelpers::PrepareThreads(static_cast<size_t>(chunksAhead - 1));
     CFileContents text(file);
 
@@ -52,7 +52,6 @@ void ImportShapeText(CFile& file, CShapeArray& shapes) {
     CShapeTextParser parser(AnsiLeadByteTable());
     CChunkedShapeTextParser chunked(parser);
     int chunks = CChunkedShapeTextParser::ChunkCountFor(text.Length());
-    stacks.NoteHelpers(chunks);
     try {
         chunked.ParseChunks(text.Data(), text.Length(), chunks, chunks,
                             [&text](size_t offset, size_t length) { text.Discard(offset, length); });

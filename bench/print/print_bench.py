@@ -74,10 +74,8 @@ class Bench:
         assert app.wait(timeout=timeout) == 0, "the print ended badly: %s" % (command,)
         ended = time.monotonic() - t0
 
-        def landed():
-            new = [f for f in self.s.pdfs() if f not in before]
-            return new[0] if new and not self.s.print_jobs() and os.path.getsize(new[0]) > 0 else None
-        pdf = self.e2e.wait_until(landed, timeout=timeout, interval=0.05, what="the PDF")
+        # Landed: the queue empty, no job failed (a failed job's PDF is a blank page), the PDF there.
+        pdf = self.s.wait_for_new_pdf(before, timeout=timeout, interval=0.05)
         return ended, time.monotonic() - t0, pdf
 
     def korvex_print(self, path):

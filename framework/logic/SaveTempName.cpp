@@ -6,8 +6,9 @@ namespace {
 
 const char kPrefix = '~';
 const char kTempSuffix[] = ".tmp";
-const char kRecordSuffix[] = ".own";  // as long as kTempSuffix
-const int kSuffixLength = 4;
+const char kRecordSuffix[] = ".own";
+static_assert(sizeof kRecordSuffix == sizeof kTempSuffix, "a record's name is its file's, suffix swapped");
+const int kSuffixLength = sizeof kTempSuffix - 1;
 const int kCounterDigits = 4;
 // "~" + "." + the counter + the suffix.
 const int kDecorationLength = 1 + 1 + kCounterDigits + kSuffixLength;

@@ -37,7 +37,6 @@ public:
     CSaveTempFile(const CSaveTempFile&) = delete;
     CSaveTempFile& operator=(const CSaveTempFile&) = delete;
 
-    // The file that is replaced: target with its links followed.
     // Whether the target has other names (hard links), which a new file
     // in its place would not have.
     bool TargetHasOtherNames() const { return m_nTargetNames > 1; }

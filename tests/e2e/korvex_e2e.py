@@ -625,11 +625,6 @@ class Session:
             raise E2EError("lpstat %s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace").strip()))
         return result.stdout.decode(errors="replace")
 
-    def print_jobs(self):
-        """The jobs the print server still holds (pending, printing or stopped), one line each as lpstat
-        shows them."""
-        return self._lpstat("-o").splitlines()
-
     def queue_status(self):
         """The print queue's status lines: the printer's (lpstat -l -p) and those of the jobs it holds
         (lpstat -l -o)."""
@@ -647,17 +642,22 @@ class Session:
                 what += " (among the finished jobs)"
             raise PrintFailure("%s; the queue says:\n%s" % (what, self.queue_status()))
 
+    def _wait_printed(self, done, timeout, interval, what):
+        """Until the print queue is empty and done() is true; a job that fails or a stopped printer fails
+        at once, with the queue's status, and afterwards no completed job may have failed."""
+        def settled():
+            jobs = self._lpstat("-l", "-o")
+            self._check_queue(jobs)
+            return not jobs.strip() and done()
+        wait_until(settled, timeout=timeout, interval=interval, what=what)
+        self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
+
     def wait_print_queue_empty(self, timeout=60):
         """Until every job sent so far has been printed: each page is then a whole file in pdf_dir. A job
         reaches the print server before the program's print command returns (Wine hands it over at
         EndDoc), so after a program has ended, or answered again (wait_painted), nothing of it is on
         the way any more. A job that fails or a stopped printer fails at once, with the queue's status."""
-        def empty():
-            jobs = self._lpstat("-l", "-o")
-            self._check_queue(jobs)
-            return not jobs.strip()
-        wait_until(empty, timeout=timeout, interval=0.2, what="the print queue to empty")
-        self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
+        self._wait_printed(lambda: True, timeout, 0.2, "the print queue to empty")
 
     def new_pdfs(self, before, timeout=60):
         """The PDFs printed since before (a list from pdfs()), once the queue is empty and no job
@@ -665,16 +665,13 @@ class Session:
         self.wait_print_queue_empty(timeout=timeout)
         return [f for f in self.pdfs() if f not in before]
 
-    def wait_for_new_pdf(self, before, timeout=60):
+    def wait_for_new_pdf(self, before, timeout=60, interval=0.2):
         """The first PDF that was not in before (a list from pdfs()) once it is complete: the queue is
         empty, and no job failed."""
-        def printed():
-            jobs = self._lpstat("-l", "-o")
-            self._check_queue(jobs)
-            return not jobs.strip() and [f for f in self.pdfs() if f not in before]
-        wait_until(printed, timeout=timeout, interval=0.2, what="a printed page in %s" % self.pdf_dir)
-        self._check_queue(self._lpstat("-l", "-W", "completed", "-o"), completed=True)
-        return [f for f in self.pdfs() if f not in before][0]
+        def new():
+            return [f for f in self.pdfs() if f not in before]
+        self._wait_printed(new, timeout, interval, "a printed page in %s" % self.pdf_dir)
+        return new()[0]
 
 
 # A job's reasons (lpstat's "Alerts:") when it did not print: stopped by a filter's or the backend's
