@@ -463,9 +463,24 @@ class Session:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
+        if exc_type is not None:
+            self.report_programs()
         self.close()
         return False
+
+    def report_programs(self):
+        """For a failed test: how each program this session started stands, and what it wrote."""
+        for app in self._apps:
+            code = app.process.poll()
+            state = "running" if code is None else "ended with exit code %s" % code
+            try:
+                with open(app.log_path, "rb") as f:
+                    output = f.read()[-4000:].decode("latin-1").strip()
+            except OSError:
+                output = ""
+            print("program %s: %s%s" % (" ".join(app.process.args[1:2]), state,
+                                        "; its output:\n" + output if output else ""), file=sys.stderr)
 
     def close(self):
         """Ends every program this session started that is still running."""
